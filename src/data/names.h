@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hiltmark {
+
+// The version is part of every data file's name, so a new version reads and
+// writes its own files beside those of an older one.
+inline constexpr std::string_view programVersion = "1.85";
+
+// Data files are opened by these bare names in the working directory.
+std::string weaponFileName();             // weapon.1.85.txt
+std::string hasteFileName();              // haste.1.85.txt
+std::string defaultProfileName();         // default.1.85.pro
+std::string announcementFileName();       // announcement.1.85.txt
+std::string hiddenAnnouncementFileName(); // _announcement.1.85.txt
+std::string revisionsFileName();          // revisions.1.85.txt
+std::string profileExtension();           // 1.85.pro (no leading dot)
+std::string profileFilter();              // Profiles (*.1.85.pro)|*.1.85.pro
+
+inline constexpr std::string_view noneLabel = "-- None --";
+inline constexpr std::string_view fistLabel = "Fist";
+inline constexpr std::string_view integerFormat = "%d";
+inline constexpr std::string_view ratingFormat = "%.2f";
+inline constexpr std::string_view percentFormat = "%d%%";
+inline constexpr std::string_view noEffectLabel = "No Effect";
+inline constexpr std::string_view weaponTypeLabels[6] = {
+    "1H Slash", "2H Slash", "1H Blunt", "2H Blunt", "1H Piercing", "2H Piercing"};
+
+} // namespace hiltmark

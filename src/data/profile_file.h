@@ -1,0 +1,47 @@
+#pragma once
+
+#include "data/reference.h"
+#include "data/safe_write.h"
+#include "engine/character.h"
+#include "engine/settings.h"
+
+#include <optional>
+#include <string>
+
+namespace hiltmark {
+
+inline constexpr int profileLineCount = 90;
+
+// The values of a profile file's 90 lines. The window fills it from its
+// controls to save, and applies it to its controls after a load.
+struct ProfileData {
+    int classIndex = 0;    // line 1: 0 Warrior ... 6 Monk
+    std::string levelText; // line 2, as typed
+    std::string strText;   // line 3, as typed
+    // Lines 4 to 13: the ten stored settings. The other four fields of the
+    // record keep their defaults and are not read from or written to a file.
+    CalcSettings settings;
+    // Lines 14 to 26: haste, hasteItemName, backstabSkill, doubleAttackSkill,
+    // dualWieldSkill and weaponSkills[0..7]. Other fields stay at their values
+    // of a new profile.
+    CharacterProfile profile;
+    ReferenceConfig reference; // lines 27 to 90
+};
+
+// The 90 lines, CR LF after each.
+std::string profileText(const ProfileData& data);
+
+// Reads a profile. Empty when the file cannot be opened, or when line 1 is not
+// a class index from 0 to 6 (such a file is treated as unreadable and changes
+// nothing). Missing lines read as empty lines.
+std::optional<ProfileData> readProfileFile(const std::string& path);
+
+WriteResult writeProfileFile(const std::string& path, const ProfileData& data);
+
+// "Veldor's Hiltmark [main]" for C:\Games\main.1.85.pro or /home/u/main.1.85.pro.
+std::string profileWindowTitle(const std::string& path);
+
+// "Veldor's Hiltmark", the window's caption before any profile names it.
+inline constexpr const char* mainWindowCaption = "Veldor's Hiltmark";
+
+} // namespace hiltmark

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hiltmark {
+
+// printf into a std::string. The program's numbers are printed with the C
+// library's formats ("%d", "%.2f", "%g"), so the results match printf exactly
+// (the application keeps LC_NUMERIC at "C").
+std::string formatText(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// The leading decimal integer of a text as the C library reads it: leading
+// blanks skipped, an optional sign, digits up to the first other character;
+// 0 when there are none. Saturates at the range of long long.
+long long leadingInteger(std::string_view text);
+
+// The same, kept in 16 bits (the low 16 bits of the value read).
+std::int16_t leadingInt16(std::string_view text);
+
+// The leading decimal floating-point number of a text; 0 when there is none.
+double leadingReal(std::string_view text);
+
+// A real number in general notation with six significant digits ("%g"):
+// 0.6, 0.03, 1, 12.5, 33.3333.
+std::string generalNumber(double value);
+
+// Letter case ignored, for the program's 8-bit texts (ASCII letters).
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
+int compareIgnoringCase(std::string_view a, std::string_view b);
+
+} // namespace hiltmark
