@@ -44,4 +44,8 @@ private:
     bool m_readOnly;
 };
 
+// The information view of a weapon, as the main window's "Weapon Info..."
+// buttons and the finder open it: read only, nothing is read back.
+void showWeaponInformation(const Weapon& weapon, const CalcSettings& settings, QWidget* parent);
+
 } // namespace hiltmark::ui

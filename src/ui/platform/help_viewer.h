@@ -1,0 +1,14 @@
+#pragma once
+
+class QWidget;
+
+namespace hiltmark::ui {
+
+// "&Using Hiltmark...": opens the program's help text (bundled as a resource)
+// in a help window of its own; a second call brings the same window forward.
+void showHelp(QWidget* parent);
+
+// Closes the help window if it is open (the main window calls it on closing).
+void closeHelp();
+
+} // namespace hiltmark::ui
