@@ -7,6 +7,9 @@
 
 #include <memory>
 
+class QCheckBox;
+class QLineEdit;
+
 namespace hiltmark::ui {
 
 // Receives the weapons the editor makes (the Weapon File dialog).
@@ -25,6 +28,10 @@ class WeaponEditorDialog;
 // "Weapon File Editor": every field of one weapon. With an owner it edits (no
 // weapon: New) and hands a new weapon to the owner on OK; with readOnly it is
 // the information view "Weapon Information", whose OK only closes.
+//
+// OK refuses, with a warning and the dialog left open, what the weapon file
+// cannot hold: "|" or a line break in the name, proc name or notes, a delay
+// reduction of 100 % or more, and a weapon without one of the six types.
 class WeaponEditorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,11 +41,21 @@ public:
 
     void accept() override;
 
+    // The longest notes the editor takes.
+    static constexpr int maxNotesLength = 1000;
+
 private:
+    void showWeapon(const Weapon& weapon);
+    // The weapon the controls describe, or nothing (after a warning) when
+    // they hold something the weapon file cannot store.
+    std::unique_ptr<Weapon> readWeapon();
+    void makeReadOnly();
     void updateOkButton();
     void onSpellTypeClicked();
+    void limitNotes();
 
     std::unique_ptr<Ui::WeaponEditorDialog> m_ui;
+    QCheckBox* m_classChecks[classCount] = {};
     WeaponOwner* m_owner;
     const CalcSettings& m_settings;
     bool m_readOnly;

@@ -1,0 +1,357 @@
+#include "ui/weapon_editor_dialog.h"
+
+#include "data/names.h"
+#include "data/text.h"
+#include "ui/control_id.h"
+#include "ui/platform/prompter.h"
+
+#include "ui_weapon_editor_dialog.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QList>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QTextCursor>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace hiltmark::ui {
+
+namespace {
+
+// The class check boxes, bit 0 (Warrior) to bit 13 (Necromancer).
+constexpr int classIds[classCount] = {1053, 1054, 1055, 1056, 1057, 1058, 1059,
+                                      1145, 1146, 1147, 1148, 1149, 1150, 1151};
+
+struct Int32Field {
+    int id;
+    std::int32_t Weapon::*field;
+};
+constexpr Int32Field int32Fields[] = {
+    {1113, &Weapon::damage},        {1114, &Weapon::delay},          {1116, &Weapon::procDamage},
+    {1137, &Weapon::procDotDamage}, {1140, &Weapon::procDotSeconds},
+};
+
+struct Int16Field {
+    int id;
+    std::int16_t Weapon::*field;
+};
+// The fifteen modifications in the record's order; the ids of AC and HP run
+// the other way.
+constexpr Int16Field modFields[] = {
+    {1118, &Weapon::modStr},  {1119, &Weapon::modDex},    {1120, &Weapon::modAgi},
+    {1121, &Weapon::modSta},  {1122, &Weapon::modInt},    {1124, &Weapon::modWis},
+    {1125, &Weapon::modCha},  {1126, &Weapon::modMagic},  {1127, &Weapon::modFire},
+    {1128, &Weapon::modCold}, {1129, &Weapon::modPoison}, {1130, &Weapon::modDisease},
+    {1131, &Weapon::modMana}, {1133, &Weapon::modAc},     {1132, &Weapon::modHp},
+};
+
+struct FlagField {
+    int id;
+    bool Weapon::*field;
+};
+constexpr FlagField flagFields[] = {
+    {1185, &Weapon::magic},           {1123, &Weapon::lore},       {1183, &Weapon::noDrop},
+    {1184, &Weapon::noRent},          {1248, &Weapon::artifact},   {1186, &Weapon::rangeSlot},
+    {1158, &Weapon::noLongerDropped}, {1230, &Weapon::allowsBash}, {1223, &Weapon::suppress},
+};
+
+constexpr int procMinLevelId = 1117;
+constexpr int spellSecondsId = 1229;
+
+const QString separatorWarning = QStringLiteral(
+    "The name, the proc name and the notes cannot contain \"|\" or a line break, because the "
+    "weapon file has no way to store them.  Please remove them.");
+const QString reductionWarning = QStringLiteral(
+    "A delay reduction of 100% or more has no haste that gives it.  Please enter a delay "
+    "reduction below 100%.");
+const QString hasteWarning = QStringLiteral("The haste is not a number that can be stored.");
+const QString typeWarning = QStringLiteral("Please choose the weapon's type.");
+
+// The weapon file is 8-bit text; its texts map one byte to one character.
+QString fromText(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toText(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+std::int32_t readInt32(const QString& text) {
+    const long long value = leadingInteger(toText(text));
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value < std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+bool holdsSeparatorOrLineBreak(const QString& text) {
+    for (const QChar c : text) {
+        if (c == u'|' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+WeaponEditorDialog::WeaponEditorDialog(WeaponOwner* owner, const Weapon* weapon,
+                                       const CalcSettings& settings, bool readOnly, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::WeaponEditorDialog>()), m_owner(owner),
+      m_settings(settings), m_readOnly(readOnly) {
+    m_ui->setupUi(this);
+
+    const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    for (const Int32Field& f : int32Fields) {
+        findControl<QLineEdit>(this, f.id)
+            ->setValidator(new QRegularExpressionValidator(digits, this));
+    }
+    for (const int id : {procMinLevelId, spellSecondsId}) {
+        findControl<QLineEdit>(this, id)->setValidator(
+            new QRegularExpressionValidator(digits, this));
+    }
+    // Modifications may lower a statistic.
+    const QRegularExpression signedDigits(QStringLiteral("-?[0-9]*"));
+    for (const Int16Field& f : modFields) {
+        findControl<QLineEdit>(this, f.id)
+            ->setValidator(new QRegularExpressionValidator(signedDigits, this));
+    }
+
+    for (int bit = 0; bit < classCount; ++bit) {
+        m_classChecks[bit] = findControl<QCheckBox>(this, classIds[bit]);
+        connect(m_classChecks[bit], &QCheckBox::clicked, this, &WeaponEditorDialog::updateOkButton);
+    }
+    connect(m_ui->nameEdit, &QLineEdit::textChanged, this, &WeaponEditorDialog::updateOkButton);
+    connect(m_ui->damageEdit, &QLineEdit::textChanged, this, &WeaponEditorDialog::updateOkButton);
+    connect(m_ui->delayEdit, &QLineEdit::textChanged, this, &WeaponEditorDialog::updateOkButton);
+    connect(m_ui->spellTypeCheck, &QCheckBox::clicked, this,
+            &WeaponEditorDialog::onSpellTypeClicked);
+    connect(m_ui->notesEdit, &QPlainTextEdit::textChanged, this, &WeaponEditorDialog::limitNotes);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &WeaponEditorDialog::accept);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &WeaponEditorDialog::reject);
+
+    for (const std::string_view label : weaponTypeLabels) {
+        m_ui->typeCombo->addItem(QString::fromLatin1(label.data(), qsizetype(label.size())));
+    }
+    m_ui->typeCombo->setCurrentIndex(0);
+
+    if (weapon == nullptr) {
+        m_ui->eitherHandRadio->setChecked(true);
+        m_ui->spellSecondsEdit->setEnabled(false);
+    } else {
+        showWeapon(*weapon);
+    }
+    updateOkButton();
+
+    if (m_readOnly) {
+        makeReadOnly();
+    } else {
+        m_ui->typeDisplay->hide();
+        m_ui->typeDisplay->setEnabled(false);
+    }
+}
+
+WeaponEditorDialog::~WeaponEditorDialog() = default;
+
+void WeaponEditorDialog::showWeapon(const Weapon& weapon) {
+    m_ui->nameEdit->setText(fromText(weapon.name));
+    const auto type = static_cast<std::int32_t>(weapon.type);
+    m_ui->typeCombo->setCurrentIndex(type >= 0 && type < 6 ? type : -1);
+    for (int bit = 0; bit < classCount; ++bit) {
+        m_classChecks[bit]->setChecked((weapon.usableBy & (1u << bit)) != 0);
+    }
+    for (const Int32Field& f : int32Fields) {
+        findControl<QLineEdit>(this, f.id)->setText(QString::number(weapon.*(f.field)));
+    }
+    const double shown =
+        m_settings.hasteAsDelayReduction ? hasteToDelayReduction(weapon.haste) : weapon.haste;
+    m_ui->hasteEdit->setText(QString::fromStdString(showPercentField(shown, 1)));
+    m_ui->procNameEdit->setText(fromText(weapon.procName));
+    m_ui->procMinLevelEdit->setText(QString::number(weapon.procMinLevel));
+    if (weapon.hasteSpellSeconds > 0) {
+        m_ui->spellTypeCheck->setChecked(true);
+        m_ui->spellSecondsEdit->setText(QString::number(weapon.hasteSpellSeconds));
+    } else {
+        m_ui->spellSecondsEdit->setEnabled(false);
+    }
+    for (const Int16Field& f : modFields) {
+        findControl<QLineEdit>(this, f.id)->setText(QString::number(weapon.*(f.field)));
+    }
+    for (const FlagField& f : flagFields) {
+        findControl<QCheckBox>(this, f.id)->setChecked(weapon.*(f.field));
+    }
+    if (weapon.hand == handEither) {
+        m_ui->eitherHandRadio->setChecked(true);
+    } else if (weapon.hand == handPrimaryOnly) {
+        m_ui->primaryHandRadio->setChecked(true);
+    } else if (weapon.hand == handOffOnly) {
+        m_ui->offHandRadio->setChecked(true);
+    }
+    m_ui->notesEdit->setPlainText(fromText(weapon.notes));
+}
+
+void WeaponEditorDialog::makeReadOnly() {
+    setWindowTitle(QStringLiteral("Weapon Information"));
+    m_ui->cancelButton->hide();
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        edit->setReadOnly(true);
+    }
+    m_ui->notesEdit->setReadOnly(true);
+    m_ui->typeDisplay->setText(m_ui->typeCombo->currentText());
+    m_ui->typeCombo->hide();
+    m_ui->typeCombo->setEnabled(false);
+
+    // Check boxes and radio buttons show the weapon but take no input: no
+    // mouse, no focus, no mnemonic, and whatever still clicks one (code, an
+    // accessibility tool) finds the state put back at once.
+    QList<QAbstractButton*> boxes;
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QCheckBox*>(b) != nullptr || qobject_cast<QRadioButton*>(b) != nullptr) {
+            boxes.append(b);
+        }
+    }
+    for (QAbstractButton* b : boxes) {
+        b->setAttribute(Qt::WA_TransparentForMouseEvents);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setShortcut(QKeySequence());
+        b->setProperty("shownState", b->isChecked());
+        connect(b, &QAbstractButton::clicked, this, [boxes] {
+            for (QAbstractButton* each : boxes) {
+                const bool exclusive = each->autoExclusive();
+                each->setAutoExclusive(false);
+                each->setChecked(each->property("shownState").toBool());
+                each->setAutoExclusive(exclusive);
+            }
+        });
+    }
+    updateOkButton();
+}
+
+void WeaponEditorDialog::updateOkButton() {
+    // The information view only closes, so its OK is always there.
+    if (m_readOnly) {
+        m_ui->okButton->setEnabled(true);
+        return;
+    }
+    bool anyClass = false;
+    for (const QCheckBox* box : m_classChecks) {
+        anyClass = anyClass || box->isChecked();
+    }
+    m_ui->okButton->setEnabled(!m_ui->nameEdit->text().isEmpty() &&
+                               !m_ui->damageEdit->text().isEmpty() &&
+                               !m_ui->delayEdit->text().isEmpty() && anyClass);
+}
+
+void WeaponEditorDialog::onSpellTypeClicked() {
+    if (m_ui->spellTypeCheck->isChecked()) {
+        m_ui->spellSecondsEdit->setEnabled(true);
+    } else {
+        m_ui->spellSecondsEdit->setEnabled(false);
+        m_ui->spellSecondsEdit->clear();
+    }
+}
+
+void WeaponEditorDialog::limitNotes() {
+    QPlainTextEdit* notes = m_ui->notesEdit;
+    if (notes->toPlainText().size() <= maxNotesLength) {
+        return;
+    }
+    QTextCursor cursor(notes->document());
+    cursor.setPosition(maxNotesLength);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+std::unique_ptr<Weapon> WeaponEditorDialog::readWeapon() {
+    const QString name = m_ui->nameEdit->text();
+    const QString procName = m_ui->procNameEdit->text();
+    const QString notes = m_ui->notesEdit->toPlainText();
+    if (holdsSeparatorOrLineBreak(name) || holdsSeparatorOrLineBreak(procName) ||
+        holdsSeparatorOrLineBreak(notes)) {
+        showMessage(this, separatorWarning, MessageIcon::Warning);
+        return nullptr;
+    }
+    const int typeIndex = m_ui->typeCombo->currentIndex();
+    if (typeIndex < 0 || typeIndex >= 6) {
+        showMessage(this, typeWarning, MessageIcon::Warning);
+        return nullptr;
+    }
+    double haste = readPercentField(toText(m_ui->hasteEdit->text()));
+    if (m_settings.hasteAsDelayReduction) {
+        if (haste >= 1.0) {
+            showMessage(this, reductionWarning, MessageIcon::Warning);
+            return nullptr;
+        }
+        haste = delayReductionToHaste(haste);
+    }
+    if (!std::isfinite(haste)) {
+        showMessage(this, hasteWarning, MessageIcon::Warning);
+        return nullptr;
+    }
+
+    auto weapon = std::make_unique<Weapon>();
+    weapon->name = toText(name);
+    weapon->type = static_cast<WeaponType>(typeIndex);
+    ClassMask usableBy = 0;
+    for (int bit = 0; bit < classCount; ++bit) {
+        if (m_classChecks[bit]->isChecked()) {
+            usableBy = static_cast<ClassMask>(usableBy | (1u << bit));
+        }
+    }
+    weapon->usableBy = usableBy;
+    for (const Int32Field& f : int32Fields) {
+        weapon.get()->*(f.field) = readInt32(findControl<QLineEdit>(this, f.id)->text());
+    }
+    weapon->haste = haste;
+    weapon->procName = toText(procName);
+    weapon->procMinLevel = leadingInt16(toText(m_ui->procMinLevelEdit->text()));
+    weapon->notes = toText(notes);
+    for (const Int16Field& f : modFields) {
+        weapon.get()->*(f.field) = leadingInt16(toText(findControl<QLineEdit>(this, f.id)->text()));
+    }
+    if (m_ui->eitherHandRadio->isChecked()) {
+        weapon->hand = handEither;
+    } else if (m_ui->primaryHandRadio->isChecked()) {
+        weapon->hand = handPrimaryOnly;
+    } else {
+        weapon->hand = handOffOnly;
+    }
+    for (const FlagField& f : flagFields) {
+        weapon.get()->*(f.field) = findControl<QCheckBox>(this, f.id)->isChecked();
+    }
+    weapon->hasteSpellSeconds = leadingInt16(toText(m_ui->spellSecondsEdit->text()));
+    return weapon;
+}
+
+void WeaponEditorDialog::accept() {
+    if (!m_ui->okButton->isEnabled()) {
+        return;
+    }
+    if (m_owner != nullptr && !m_readOnly) {
+        std::unique_ptr<Weapon> weapon = readWeapon();
+        if (weapon == nullptr) {
+            return;
+        }
+        m_owner->addWeapon(std::move(weapon));
+    }
+    QDialog::accept();
+}
+
+void showWeaponInformation(const Weapon& weapon, const CalcSettings& settings, QWidget* parent) {
+    WeaponEditorDialog dialog(nullptr, &weapon, settings, true, parent);
+    dialog.exec();
+}
+
+} // namespace hiltmark::ui
