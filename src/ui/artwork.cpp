@@ -8,6 +8,8 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 
+#include <algorithm>
+
 namespace hiltmark::ui {
 
 namespace {
@@ -128,7 +130,8 @@ QPixmap iconPixmap(int size) {
 
     // The sword stands on the shield's centre line, tip up, from 18 to 114.
     p.translate(64, 17);
-    p.scale(96, 96);
+    // Small icons get a broader sword so that it still reads as one.
+    p.scale(detailed ? 96 : 150, 96);
     drawSword(p, detailed);
     return pixmap;
 }
@@ -186,32 +189,38 @@ QPixmap bannerPixmap() {
 
     // The small sword at the left, leaning with its tip to the upper right.
     p.save();
-    p.translate(40, 36);
+    p.translate(40, 35);
     p.rotate(40);
-    p.translate(0, -30);
+    p.translate(0, -32);
     // Its shadow first, so it seems to lie above the ground.
     p.save();
     p.translate(2.5, 1.5);
-    p.scale(60, 60);
+    p.scale(64, 64);
     p.setOpacity(0.25);
     QPainterPath silhouette;
     silhouette.addRect(QRectF(-0.06, 0.05, 0.12, 0.9));
     silhouette.addRect(QRectF(-0.23, 0.655, 0.46, 0.075));
     p.fillPath(silhouette, Qt::black);
     p.restore();
-    p.scale(60, 60);
+    p.scale(64, 64);
     drawSword(p, true);
     p.restore();
 
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setStyleHint(QFont::Serif);
     font.setBold(true);
-    font.setPixelSize(27);
+    font.setPixelSize(29);
     const QFontMetricsF metrics(font);
-    const double left = 82.0;
-    drawGoldText(p, QStringLiteral("Veldor's"), font, QPointF(left, 5.0 + metrics.ascent() - 2));
-    drawGoldText(p, QStringLiteral("Hiltmark"), font,
-                 QPointF(left + 34.0, 36.0 + metrics.ascent() - 4));
+    const QString first = QStringLiteral("Veldor's");
+    const QString second = QStringLiteral("Hiltmark");
+    // The two lines stand staggered, the second indented, and the pair is
+    // centred in the room right of the sword.
+    const double indent = 30.0;
+    const double blockWidth =
+        std::max(metrics.horizontalAdvance(first), indent + metrics.horizontalAdvance(second));
+    const double left = 80.0 + (width - 8.0 - 80.0 - blockWidth) / 2.0;
+    drawGoldText(p, first, font, QPointF(left, 29.0));
+    drawGoldText(p, second, font, QPointF(left + indent, 61.0));
     return pixmap;
 }
 
