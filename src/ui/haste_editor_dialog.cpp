@@ -1,0 +1,113 @@
+#include "ui/haste_editor_dialog.h"
+
+#include "data/text.h"
+#include "ui/haste_file_dialog.h"
+#include "ui/platform/prompter.h"
+#include "ui_haste_editor_dialog.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <cmath>
+
+namespace hiltmark::ui {
+
+namespace {
+
+// The file's texts are 8-bit; Latin-1 carries every byte through unchanged.
+QString latin1Text(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string latin1Bytes(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// "|" separates the file's fields and a line break ends its line.
+bool fitsOneField(const QString& text) {
+    return !text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('\n')) &&
+           !text.contains(QLatin1Char('\r')) && !text.contains(QChar::LineSeparator) &&
+           !text.contains(QChar::ParagraphSeparator);
+}
+
+} // namespace
+
+HasteEditorDialog::HasteEditorDialog(HasteFileDialog& owner, HasteItem* item,
+                                     const CalcSettings& settings, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::HasteEditorDialog>()), m_owner(owner),
+      m_item(item), m_settings(settings) {
+    m_ui->setupUi(this);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &HasteEditorDialog::accept);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &HasteEditorDialog::reject);
+
+    if (m_item != nullptr) {
+        m_ui->nameEdit->setText(latin1Text(m_item->name));
+        const double shown =
+            m_settings.hasteAsDelayReduction ? hasteToDelayReduction(m_item->haste) : m_item->haste;
+        m_ui->hasteEdit->setText(QString::fromStdString(showPercentField(shown, 1)));
+        m_ui->notesEdit->setPlainText(latin1Text(m_item->notes));
+    }
+    m_ui->okButton->setEnabled(false);
+
+    connect(m_ui->nameEdit, &QLineEdit::textChanged, this, &HasteEditorDialog::updateOkButton);
+    connect(m_ui->hasteEdit, &QLineEdit::textChanged, this, &HasteEditorDialog::updateOkButton);
+    connect(m_ui->notesEdit, &QPlainTextEdit::textChanged, this,
+            &HasteEditorDialog::updateOkButton);
+}
+
+HasteEditorDialog::~HasteEditorDialog() = default;
+
+void HasteEditorDialog::updateOkButton() {
+    m_ui->okButton->setEnabled(!m_ui->nameEdit->text().isEmpty() &&
+                               leadingReal(m_ui->hasteEdit->text().toStdString()) != 0.0);
+}
+
+void HasteEditorDialog::accept() {
+    // Only honoured while the change rule allows it, however accept() is reached.
+    if (!m_ui->okButton->isEnabled()) {
+        return;
+    }
+    const QString name = m_ui->nameEdit->text();
+    const QString notes = m_ui->notesEdit->toPlainText();
+    if (!fitsOneField(name)) {
+        showMessage(this, QStringLiteral("The name cannot contain \"|\" or a line break."),
+                    MessageIcon::Warning);
+        return;
+    }
+    if (!fitsOneField(notes)) {
+        showMessage(this, QStringLiteral("The notes cannot contain \"|\" or a line break."),
+                    MessageIcon::Warning);
+        return;
+    }
+
+    const double entered = readPercentField(m_ui->hasteEdit->text().toStdString());
+    if (m_settings.hasteAsDelayReduction && entered >= 1.0) {
+        showMessage(this, QStringLiteral("A delay reduction must be less than 100%."),
+                    MessageIcon::Warning);
+        return;
+    }
+    const double haste =
+        m_settings.hasteAsDelayReduction ? delayReductionToHaste(entered) : entered;
+    if (!std::isfinite(haste)) {
+        showMessage(this, QStringLiteral("The haste must be a finite number."),
+                    MessageIcon::Warning);
+        return;
+    }
+
+    std::unique_ptr<HasteItem> made;
+    HasteItem* target = m_item;
+    if (target == nullptr) {
+        made = std::make_unique<HasteItem>();
+        target = made.get();
+    }
+    target->name = latin1Bytes(name);
+    target->haste = haste;
+    target->notes = latin1Bytes(notes);
+    if (made) {
+        m_owner.addItem(std::move(made));
+    }
+    QDialog::accept();
+}
+
+} // namespace hiltmark::ui
