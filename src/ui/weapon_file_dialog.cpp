@@ -1,0 +1,200 @@
+#include "ui/weapon_file_dialog.h"
+
+#include "data/names.h"
+#include "data/text.h"
+#include "data/weapon_file.h"
+#include "data/weapon_list.h"
+#include "ui/platform/prompter.h"
+
+#include "ui_weapon_file_dialog.h"
+
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QPushButton>
+
+namespace hiltmark::ui {
+
+namespace {
+
+// The two question marks are kept apart so that no compiler reads a trigraph.
+const QString duplicateMessage =
+    QStringLiteral("A duplicate weapon name was found.  The new weapon will have '?"
+                   "?' appended to the name.  Please reconcile the conflict.");
+
+const QString writeFailureNote =
+    QStringLiteral("\n\nThe weapon file was not changed.  Your changes are still in this "
+                   "window; press OK to try again or Cancel to discard them.");
+
+QString fromText(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+WeaponFileDialog::WeaponFileDialog(const CalcSettings& settings, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::WeaponFileDialog>()), m_settings(settings),
+      m_filePath(weaponFileName()) {
+    m_ui->setupUi(this);
+    m_ui->weaponList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui->weaponList->setSortingEnabled(false);
+
+    connect(m_ui->weaponList, &QListWidget::itemSelectionChanged, this,
+            &WeaponFileDialog::updateButtons);
+    connect(m_ui->weaponList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        m_ui->weaponList->setCurrentItem(item);
+        onEdit();
+    });
+    connect(m_ui->newButton, &QPushButton::clicked, this, &WeaponFileDialog::onNew);
+    connect(m_ui->editButton, &QPushButton::clicked, this, &WeaponFileDialog::onEdit);
+    connect(m_ui->deleteButton, &QPushButton::clicked, this, &WeaponFileDialog::onDelete);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &WeaponFileDialog::accept);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &WeaponFileDialog::reject);
+
+    const WeaponList& list = weaponList();
+    m_entries.reserve(list.count());
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        insertEntry(&list.at(i));
+    }
+    clearSelection();
+    showCount();
+    updateButtons();
+}
+
+WeaponFileDialog::~WeaponFileDialog() = default;
+
+void WeaponFileDialog::addWeapon(std::unique_ptr<Weapon> weapon) {
+    m_lastAdded = weapon.get();
+    m_workingWeapons.push_back(std::move(weapon));
+}
+
+// Sorted by name ignoring case; an entry goes after those whose names equal
+// its own, so equal names keep the order in which they came.
+void WeaponFileDialog::insertEntry(const Weapon* weapon) {
+    std::size_t row = m_entries.size();
+    while (row > 0 && compareIgnoringCase(m_entries[row - 1].name, weapon->name) > 0) {
+        --row;
+    }
+    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(row),
+                     Entry{weapon->name, weapon});
+    m_ui->weaponList->insertItem(static_cast<int>(row), fromText(weapon->name));
+}
+
+void WeaponFileDialog::removeEntry(int row) {
+    delete m_ui->weaponList->takeItem(row);
+    m_entries.erase(m_entries.begin() + row);
+}
+
+int WeaponFileDialog::selectedRow() const {
+    const QList<QListWidgetItem*> selected = m_ui->weaponList->selectedItems();
+    if (selected.isEmpty()) {
+        return -1;
+    }
+    return m_ui->weaponList->row(selected.front());
+}
+
+void WeaponFileDialog::clearSelection() {
+    m_ui->weaponList->clearSelection();
+    m_ui->weaponList->setCurrentItem(nullptr);
+    updateButtons();
+}
+
+void WeaponFileDialog::showCount() {
+    m_ui->countLabel->setText(
+        QString::fromStdString(formatText("%d", static_cast<int>(m_entries.size()))));
+}
+
+void WeaponFileDialog::updateButtons() {
+    const bool any = selectedRow() >= 0;
+    m_ui->editButton->setEnabled(any);
+    m_ui->deleteButton->setEnabled(any);
+}
+
+const Weapon* WeaponFileDialog::runEditor(const Weapon* weapon) {
+    m_lastAdded = nullptr;
+    WeaponEditorDialog editor(this, weapon, m_settings, false, this);
+    if (editor.exec() != QDialog::Accepted) {
+        return nullptr;
+    }
+    return m_lastAdded;
+}
+
+void WeaponFileDialog::onNew() {
+    const Weapon* made = runEditor(nullptr);
+    if (made == nullptr) {
+        return;
+    }
+    m_modified = true;
+    // The working weapons are the dialog's own, so the name can be mended in place.
+    Weapon* weapon = nullptr;
+    for (const std::unique_ptr<Weapon>& w : m_workingWeapons) {
+        if (w.get() == made) {
+            weapon = w.get();
+        }
+    }
+    if (weapon == nullptr) {
+        return;
+    }
+    for (const Entry& e : m_entries) {
+        if (equalsIgnoringCase(e.name, weapon->name)) {
+            showMessage(this, duplicateMessage, MessageIcon::None);
+            weapon->name += "??";
+            break;
+        }
+    }
+    insertEntry(weapon);
+    showCount();
+    updateButtons();
+}
+
+void WeaponFileDialog::onEdit() {
+    const int row = selectedRow();
+    if (row < 0) {
+        return;
+    }
+    const Weapon* made = runEditor(m_entries[static_cast<std::size_t>(row)].weapon);
+    if (made == nullptr) {
+        return;
+    }
+    m_modified = true;
+    Entry& entry = m_entries[static_cast<std::size_t>(row)];
+    if (entry.name != made->name) {
+        removeEntry(row);
+        insertEntry(made);
+        clearSelection();
+    } else {
+        entry.weapon = made;
+    }
+}
+
+void WeaponFileDialog::onDelete() {
+    const int row = selectedRow();
+    if (row < 0) {
+        return;
+    }
+    if (!askYesNo(this, QStringLiteral("Are you sure?"), MessageIcon::Question)) {
+        return;
+    }
+    m_modified = true;
+    removeEntry(row);
+    clearSelection();
+    showCount();
+}
+
+void WeaponFileDialog::accept() {
+    if (m_modified) {
+        std::vector<const Weapon*> weapons;
+        weapons.reserve(m_entries.size());
+        for (const Entry& e : m_entries) {
+            weapons.push_back(e.weapon);
+        }
+        const WriteResult result = writeWeaponFile(m_filePath, weapons);
+        if (!result) {
+            showMessage(this, QString::fromLocal8Bit(result.error) + writeFailureNote,
+                        MessageIcon::Warning);
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+} // namespace hiltmark::ui
