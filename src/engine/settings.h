@@ -26,16 +26,19 @@ struct CalcSettings {
 };
 
 // A percentage field's text read as a decimal number (its leading numeric
-// part; 0 when there is none) times 0.01.
+// part; 0 when there is none, and for hexadecimal, "inf", "nan" and numbers
+// beyond the range of a double) times 0.01.
 double readPercentField(std::string_view text);
 
 // value x 100 printed with the given number of decimals ("%.1f" for 1).
 std::string showPercentField(double value, int decimals);
 
-// 1 - 1 / (1 + haste): the share of the delay that a haste removes.
+// 1 - 1 / (1 + haste): the share of the delay that a haste removes; 0 for a
+// haste of -1, which has no finite reduction.
 double hasteToDelayReduction(double haste);
 
-// 1 / (1 - reduction) - 1: the haste that removes that share of the delay.
+// 1 / (1 - reduction) - 1: the haste that removes that share of the delay; 0
+// for a reduction of 1, which no finite haste gives.
 double delayReductionToHaste(double reduction);
 
 } // namespace hiltmark
