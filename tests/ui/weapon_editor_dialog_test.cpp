@@ -1,0 +1,370 @@
+#include "ui/weapon_editor_dialog.h"
+
+#include "scripted_prompter.h"
+#include "ui/control_id.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QValidator>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace hiltmark::ui {
+namespace {
+
+constexpr int classIds[14] = {1053, 1054, 1055, 1056, 1057, 1058, 1059,
+                              1145, 1146, 1147, 1148, 1149, 1150, 1151};
+
+struct RecordingOwner : WeaponOwner {
+    void addWeapon(std::unique_ptr<Weapon> weapon) override {
+        weapons.push_back(std::move(weapon));
+    }
+    std::vector<std::unique_ptr<Weapon>> weapons;
+};
+
+// Every field set, and to a value no other field of its kind has, so that a
+// control wired to the wrong field shows.
+Weapon fullWeapon(bool flags) {
+    Weapon w;
+    w.name = "Sample Spear";
+    w.damage = 30;
+    w.delay = 40;
+    w.haste = 0.125;
+    w.procDamage = 50;
+    w.procDotDamage = 60;
+    w.procDotSeconds = 18;
+    w.type = WeaponType::TwoHandPiercing;
+    w.usableBy = flags ? 0x2a5b : 0x15a4;
+    w.procName = "Sample Burn";
+    w.procMinLevel = 20;
+    w.notes = "hits hard";
+    std::int16_t value = 1;
+    for (std::int16_t Weapon::*mod :
+         {&Weapon::modStr, &Weapon::modDex, &Weapon::modAgi, &Weapon::modSta, &Weapon::modInt,
+          &Weapon::modWis, &Weapon::modCha, &Weapon::modMagic, &Weapon::modFire, &Weapon::modCold,
+          &Weapon::modPoison, &Weapon::modDisease, &Weapon::modMana, &Weapon::modAc,
+          &Weapon::modHp}) {
+        w.*mod = flags ? value : static_cast<std::int16_t>(-value);
+        ++value;
+    }
+    w.hand = flags ? handPrimaryOnly : handEither;
+    bool on = flags;
+    for (bool Weapon::*flag : {&Weapon::lore, &Weapon::noLongerDropped, &Weapon::suppress,
+                               &Weapon::rangeSlot, &Weapon::noDrop, &Weapon::noRent, &Weapon::magic,
+                               &Weapon::allowsBash, &Weapon::artifact}) {
+        w.*flag = on;
+        on = !on;
+    }
+    w.hasteSpellSeconds = flags ? 0 : 30;
+    return w;
+}
+
+class WeaponEditorDialogTest : public ::testing::Test {
+protected:
+    template <typename T> T* control(QWidget& dialog, int id) {
+        T* found = findControl<T>(&dialog, id);
+        EXPECT_NE(found, nullptr) << id;
+        return found;
+    }
+    QLineEdit* edit(QWidget& dialog, int id) { return control<QLineEdit>(dialog, id); }
+    QCheckBox* box(QWidget& dialog, int id) { return control<QCheckBox>(dialog, id); }
+    bool okEnabled(QWidget& dialog) { return control<QPushButton>(dialog, 1)->isEnabled(); }
+
+    void fillRequired(QWidget& dialog) {
+        edit(dialog, 1111)->setText("Rapier");
+        edit(dialog, 1113)->setText("7");
+        edit(dialog, 1114)->setText("20");
+        box(dialog, 1053)->click();
+    }
+
+    // OK pressed; the weapon handed over, or nullptr.
+    const Weapon* pressOk(WeaponEditorDialog& dialog) {
+        const std::size_t before = owner.weapons.size();
+        control<QPushButton>(dialog, 1)->click();
+        if (owner.weapons.size() == before) {
+            return nullptr;
+        }
+        return owner.weapons.back().get();
+    }
+
+    test::ScriptedPrompter prompter;
+    RecordingOwner owner;
+    CalcSettings settings;
+};
+
+TEST_F(WeaponEditorDialogTest, NewAllowsOkOnlyWithNameDamageDelayAndAClass) {
+    WeaponEditorDialog dialog(&owner, nullptr, settings, false);
+    EXPECT_EQ(dialog.windowTitle(), "Weapon File Editor");
+    EXPECT_FALSE(okEnabled(dialog));
+    edit(dialog, 1111)->setText("Rapier");
+    edit(dialog, 1113)->setText("7");
+    edit(dialog, 1114)->setText("20");
+    EXPECT_FALSE(okEnabled(dialog));
+    box(dialog, 1151)->click(); // Necromancer, the last class box
+    EXPECT_TRUE(okEnabled(dialog));
+
+    for (const int id : {1111, 1113, 1114}) {
+        const QString kept = edit(dialog, id)->text();
+        edit(dialog, id)->clear();
+        EXPECT_FALSE(okEnabled(dialog)) << id;
+        edit(dialog, id)->setText(kept);
+        EXPECT_TRUE(okEnabled(dialog)) << id;
+    }
+    box(dialog, 1151)->click();
+    EXPECT_FALSE(okEnabled(dialog));
+    EXPECT_EQ(pressOk(dialog), nullptr);
+}
+
+TEST_F(WeaponEditorDialogTest, NewWithoutTouchingTypeOrHandIsOneHandSlashForEitherHand) {
+    WeaponEditorDialog dialog(&owner, nullptr, settings, false);
+    EXPECT_FALSE(findControl<QWidget>(&dialog, 1222)->isVisible());
+    EXPECT_FALSE(findControl<QWidget>(&dialog, 1222)->isEnabled());
+    EXPECT_FALSE(edit(dialog, 1229)->isEnabled());
+    const QComboBox* type = control<QComboBox>(dialog, 1112);
+    ASSERT_EQ(type->count(), 6);
+    const char* names[] = {"1H Slash", "2H Slash",    "1H Blunt",
+                           "2H Blunt", "1H Piercing", "2H Piercing"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(type->itemText(i), names[i]);
+    }
+    fillRequired(dialog);
+    const Weapon* made = pressOk(dialog);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter.messages.empty());
+
+    Weapon expected;
+    expected.name = "Rapier";
+    expected.damage = 7;
+    expected.delay = 20;
+    expected.type = WeaponType::OneHandSlash;
+    expected.usableBy = ClassBit::Warrior;
+    expected.hand = handEither;
+    EXPECT_EQ(*made, expected);
+}
+
+TEST_F(WeaponEditorDialogTest, EditWithoutChangesGivesTheSameWeaponBack) {
+    struct Case {
+        Weapon weapon;
+        char handBack;
+    };
+    std::vector<Case> cases = {{fullWeapon(true), handPrimaryOnly},
+                               {fullWeapon(false), handEither}};
+    for (const char hand : {handOffOnly, 'X'}) {
+        Weapon w = fullWeapon(true);
+        w.hand = hand;
+        cases.push_back({w, handOffOnly});
+    }
+    for (const Case& c : cases) {
+        WeaponEditorDialog dialog(&owner, &c.weapon, settings, false);
+        EXPECT_TRUE(okEnabled(dialog));
+        const Weapon* made = pressOk(dialog);
+        ASSERT_NE(made, nullptr);
+        Weapon expected = c.weapon;
+        expected.hand = c.handBack;
+        EXPECT_EQ(*made, expected) << c.weapon.hand;
+    }
+    // The shown weapon stays as it was; HP and AC sit on their own ids.
+    const Weapon w = fullWeapon(true);
+    WeaponEditorDialog dialog(&owner, &w, settings, false);
+    EXPECT_EQ(edit(dialog, 1133)->text(), "14");
+    EXPECT_EQ(edit(dialog, 1132)->text(), "15");
+    EXPECT_EQ(edit(dialog, 1139)->text(), "12.5");
+}
+
+TEST_F(WeaponEditorDialogTest, EditOfAWeaponWithoutClassesOpensWithOkDisabled) {
+    Weapon w = fullWeapon(true);
+    w.usableBy = 0;
+    WeaponEditorDialog dialog(&owner, &w, settings, false);
+    EXPECT_FALSE(okEnabled(dialog));
+}
+
+TEST_F(WeaponEditorDialogTest, NumbersAreReadAsTheLeadingIntegerAndKeepLow16Bits) {
+    WeaponEditorDialog dialog(&owner, nullptr, settings, false);
+    fillRequired(dialog);
+    edit(dialog, 1114)->setText("x"); // not typed, but set: no digits read 0
+    edit(dialog, 1117)->setText("70000");
+    edit(dialog, 1118)->setText("-40000");
+    edit(dialog, 1132)->setText("-7");
+    edit(dialog, 1116)->setText("12abc");
+    const Weapon* made = pressOk(dialog);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->delay, 0);
+    EXPECT_EQ(made->procMinLevel, 4464);
+    EXPECT_EQ(made->modStr, 25536);
+    EXPECT_EQ(made->modHp, -7);
+    EXPECT_EQ(made->procDamage, 12);
+
+    int pos = 0;
+    QString minus = "-5";
+    EXPECT_EQ(edit(dialog, 1118)->validator()->validate(minus, pos), QValidator::Acceptable);
+    EXPECT_EQ(edit(dialog, 1113)->validator()->validate(minus, pos), QValidator::Invalid);
+    QString empty;
+    EXPECT_EQ(edit(dialog, 1229)->validator()->validate(empty, pos), QValidator::Acceptable);
+}
+
+TEST_F(WeaponEditorDialogTest, UncheckingSpellTypeClearsItsSecondsAndStoresZero) {
+    Weapon w = fullWeapon(false); // hasteSpellSeconds 30
+    WeaponEditorDialog dialog(&owner, &w, settings, false);
+    QCheckBox* spell = box(dialog, 1228);
+    QLineEdit* seconds = edit(dialog, 1229);
+    EXPECT_TRUE(spell->isChecked());
+    EXPECT_EQ(seconds->text(), "30");
+    EXPECT_TRUE(seconds->isEnabled());
+
+    spell->click();
+    EXPECT_FALSE(seconds->isEnabled());
+    EXPECT_TRUE(seconds->text().isEmpty());
+    spell->click();
+    EXPECT_TRUE(seconds->isEnabled());
+    EXPECT_TRUE(seconds->text().isEmpty());
+
+    const Weapon* made = pressOk(dialog);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->hasteSpellSeconds, 0);
+}
+
+TEST_F(WeaponEditorDialogTest, HasteShowsAsPercentOrDelayReductionAndComesBack) {
+    struct Case {
+        bool asReduction;
+        const char* shown;
+    };
+    for (const Case c : {Case{false, "36.0"}, Case{true, "26.5"}}) {
+        settings.hasteAsDelayReduction = c.asReduction;
+        Weapon w = fullWeapon(true);
+        w.haste = 0.36;
+        WeaponEditorDialog dialog(&owner, &w, settings, false);
+        EXPECT_EQ(edit(dialog, 1139)->text(), c.shown);
+        const Weapon* made = pressOk(dialog);
+        ASSERT_NE(made, nullptr);
+        // 26.5 % of reduction is a haste of 36.05 %: the shown decimal's rounding.
+        EXPECT_NEAR(made->haste, 0.36, 0.001) << c.shown;
+    }
+}
+
+TEST_F(WeaponEditorDialogTest, ReductionOfHundredPercentOrMoreIsRefused) {
+    settings.hasteAsDelayReduction = true;
+    for (const char* text : {"100", "100.0", "250"}) {
+        WeaponEditorDialog dialog(&owner, nullptr, settings, false);
+        fillRequired(dialog);
+        edit(dialog, 1139)->setText(text);
+        prompter.messages.clear();
+        EXPECT_EQ(pressOk(dialog), nullptr) << text;
+        ASSERT_EQ(prompter.messages.size(), 1u) << text;
+        EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+        EXPECT_TRUE(prompter.messages[0].text.contains("100%"))
+            << prompter.messages[0].text.toStdString();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+
+        edit(dialog, 1139)->setText("50");
+        const Weapon* made = pressOk(dialog);
+        ASSERT_NE(made, nullptr);
+        EXPECT_DOUBLE_EQ(made->haste, 1.0);
+    }
+}
+
+TEST_F(WeaponEditorDialogTest, SeparatorOrLineBreakInATextIsRefused) {
+    struct Case {
+        int id;
+        const char* text;
+    };
+    for (const Case c :
+         {Case{1111, "Rapier|of Doom"}, Case{1115, "Burn\nTwice"}, Case{1111, "Carriage\rreturn"},
+          Case{1141, "first line\nsecond"}, Case{1141, "a | b"}}) {
+        WeaponEditorDialog dialog(&owner, nullptr, settings, false);
+        fillRequired(dialog);
+        if (c.id == 1141) {
+            control<QPlainTextEdit>(dialog, 1141)->setPlainText(c.text);
+        } else {
+            edit(dialog, c.id)->setText(c.text);
+        }
+        prompter.messages.clear();
+        EXPECT_EQ(pressOk(dialog), nullptr) << c.text;
+        ASSERT_EQ(prompter.messages.size(), 1u) << c.text;
+        EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+        EXPECT_TRUE(prompter.messages[0].text.contains("line break"));
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+}
+
+TEST_F(WeaponEditorDialogTest, NotesAreLimitedToThousandCharacters) {
+    WeaponEditorDialog dialog(&owner, nullptr, settings, false);
+    QPlainTextEdit* notes = control<QPlainTextEdit>(dialog, 1141);
+    notes->setPlainText(QString(1200, u'n'));
+    EXPECT_EQ(notes->toPlainText().size(), 1000);
+    notes->setPlainText(QString(1000, u'm'));
+    EXPECT_EQ(notes->toPlainText(), QString(1000, u'm'));
+}
+
+TEST_F(WeaponEditorDialogTest, WeaponOfNoKnownTypeMustBeGivenOne) {
+    Weapon w = fullWeapon(true);
+    w.type = WeaponType::NoType;
+    WeaponEditorDialog dialog(&owner, &w, settings, false);
+    QComboBox* type = control<QComboBox>(dialog, 1112);
+    EXPECT_EQ(type->currentIndex(), -1);
+    EXPECT_EQ(pressOk(dialog), nullptr);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+
+    type->setCurrentIndex(3);
+    const Weapon* made = pressOk(dialog);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->type, WeaponType::TwoHandBlunt);
+}
+
+TEST_F(WeaponEditorDialogTest, InformationViewShowsButChangesNothing) {
+    Weapon w = fullWeapon(false);
+    w.usableBy = 0; // OK still closes the view
+    WeaponEditorDialog dialog(nullptr, &w, settings, true);
+    EXPECT_EQ(dialog.windowTitle(), "Weapon Information");
+    dialog.show();
+    EXPECT_FALSE(control<QPushButton>(dialog, 2)->isVisible());
+    QLineEdit* typeText = edit(dialog, 1222);
+    EXPECT_TRUE(typeText->isVisible());
+    EXPECT_TRUE(typeText->isReadOnly());
+    EXPECT_EQ(typeText->text(), "2H Piercing");
+    EXPECT_FALSE(control<QComboBox>(dialog, 1112)->isVisible());
+    EXPECT_FALSE(control<QComboBox>(dialog, 1112)->isEnabled());
+    for (const int id : {1111, 1113, 1114, 1115, 1139, 1118, 1132, 1229}) {
+        EXPECT_TRUE(edit(dialog, id)->isReadOnly()) << id;
+    }
+    EXPECT_TRUE(control<QPlainTextEdit>(dialog, 1141)->isReadOnly());
+
+    QCheckBox* lore = box(dialog, 1123);
+    const bool loreShown = lore->isChecked();
+    lore->click();
+    EXPECT_EQ(lore->isChecked(), loreShown);
+    QCheckBox* warrior = box(dialog, classIds[0]);
+    warrior->click();
+    EXPECT_FALSE(warrior->isChecked());
+    control<QRadioButton>(dialog, 1136)->click();
+    EXPECT_TRUE(control<QRadioButton>(dialog, 1134)->isChecked());
+    EXPECT_FALSE(control<QRadioButton>(dialog, 1136)->isChecked());
+
+    EXPECT_TRUE(okEnabled(dialog));
+    control<QPushButton>(dialog, 1)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(WeaponEditorDialogTest, InformationViewOfAWeaponWithoutTypeShowsNoTypeName) {
+    Weapon w = fullWeapon(true);
+    w.type = WeaponType::NoType;
+    w.hand = 'X';
+    WeaponEditorDialog dialog(nullptr, &w, settings, true);
+    EXPECT_TRUE(edit(dialog, 1222)->text().isEmpty());
+    for (const int id : {1134, 1135, 1136}) {
+        control<QRadioButton>(dialog, id)->click();
+        EXPECT_FALSE(control<QRadioButton>(dialog, id)->isChecked()) << id;
+    }
+}
+
+} // namespace
+} // namespace hiltmark::ui
