@@ -27,7 +27,7 @@ double readPercent(const QLineEdit* edit) {
 } // namespace
 
 CalcOptionsDialog::CalcOptionsDialog(CalcSettings& settings, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::CalcOptionsDialog>()), m_settings(settings) {
+    : QDialog(parent), m_ui(std::make_unique<::Ui::CalcOptionsDialog>()), m_settings(settings) {
     m_ui->setupUi(this);
     // Digits only; an empty field stays valid and reads as 0.
     const QRegularExpression digits(QStringLiteral("[0-9]*"));

@@ -29,7 +29,7 @@ private:
     // Open and Reset alike: every control from the settings as they are.
     void loadControls();
 
-    std::unique_ptr<Ui::CalcOptionsDialog> m_ui;
+    std::unique_ptr<::Ui::CalcOptionsDialog> m_ui;
     CalcSettings& m_settings;
 };
 

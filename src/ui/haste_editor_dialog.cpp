@@ -1,14 +1,11 @@
 #include "ui/haste_editor_dialog.h"
 
-#include "data/text.h"
 #include "ui/haste_file_dialog.h"
 #include "ui/platform/prompter.h"
 #include "ui_haste_editor_dialog.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-
-#include <cmath>
 
 namespace hiltmark::ui {
 
@@ -35,7 +32,7 @@ bool fitsOneField(const QString& text) {
 
 HasteEditorDialog::HasteEditorDialog(HasteFileDialog& owner, HasteItem* item,
                                      const CalcSettings& settings, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::HasteEditorDialog>()), m_owner(owner),
+    : QDialog(parent), m_ui(std::make_unique<::Ui::HasteEditorDialog>()), m_owner(owner),
       m_item(item), m_settings(settings) {
     m_ui->setupUi(this);
     connect(m_ui->okButton, &QPushButton::clicked, this, &HasteEditorDialog::accept);
@@ -59,8 +56,10 @@ HasteEditorDialog::HasteEditorDialog(HasteFileDialog& owner, HasteItem* item,
 HasteEditorDialog::~HasteEditorDialog() = default;
 
 void HasteEditorDialog::updateOkButton() {
+    // Read as OK reads it, so a number too large for a double, which OK
+    // would store as 0, does not enable OK either.
     m_ui->okButton->setEnabled(!m_ui->nameEdit->text().isEmpty() &&
-                               leadingReal(m_ui->hasteEdit->text().toStdString()) != 0.0);
+                               readPercentField(m_ui->hasteEdit->text().toStdString()) != 0.0);
 }
 
 void HasteEditorDialog::accept() {
@@ -89,11 +88,6 @@ void HasteEditorDialog::accept() {
     }
     const double haste =
         m_settings.hasteAsDelayReduction ? delayReductionToHaste(entered) : entered;
-    if (!std::isfinite(haste)) {
-        showMessage(this, QStringLiteral("The haste must be a finite number."),
-                    MessageIcon::Warning);
-        return;
-    }
 
     std::unique_ptr<HasteItem> made;
     HasteItem* target = m_item;

@@ -29,14 +29,14 @@ public:
     ~HasteEditorDialog() override;
 
     // Refuses, with a warning and the dialog left open, what the file could not
-    // hold: "|" or a line break in the name or the notes, and a haste that is
-    // not finite (a delay reduction of 100 % or more).
+    // hold: "|" or a line break in the name or the notes, and a haste
+    // entered as a delay reduction of 100 % or more, which has no finite haste.
     void accept() override;
 
 private:
     void updateOkButton();
 
-    std::unique_ptr<Ui::HasteEditorDialog> m_ui;
+    std::unique_ptr<::Ui::HasteEditorDialog> m_ui;
     HasteFileDialog& m_owner;
     HasteItem* m_item;
     const CalcSettings& m_settings;

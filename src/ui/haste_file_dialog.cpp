@@ -28,7 +28,7 @@ HasteFileDialog::HasteFileDialog(const CalcSettings& settings, QWidget* parent)
     : HasteFileDialog(settings, hasteFileName(), parent) {}
 
 HasteFileDialog::HasteFileDialog(const CalcSettings& settings, std::string path, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::HasteFileDialog>()), m_settings(settings),
+    : QDialog(parent), m_ui(std::make_unique<::Ui::HasteFileDialog>()), m_settings(settings),
       m_path(std::move(path)) {
     m_ui->setupUi(this);
     connect(m_ui->itemList, &QListWidget::itemSelectionChanged, this,

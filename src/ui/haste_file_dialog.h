@@ -59,7 +59,7 @@ private:
     void clearSelection();
     void showCount(int count);
 
-    std::unique_ptr<Ui::HasteFileDialog> m_ui;
+    std::unique_ptr<::Ui::HasteFileDialog> m_ui;
     const CalcSettings& m_settings;
     std::string m_path;
     // In file order, then the items made with New. An item whose entry was

@@ -44,7 +44,7 @@ int wholePercent(double fraction) {
 } // namespace
 
 WielderDialog::WielderDialog(CharacterProfile& profile, CalcSettings& settings, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::WielderDialog>()), m_profile(profile),
+    : QDialog(parent), m_ui(std::make_unique<::Ui::WielderDialog>()), m_profile(profile),
       m_settings(settings) {
     m_ui->setupUi(this);
     const QRegularExpression digits(QStringLiteral("[0-9]*"));

@@ -36,7 +36,7 @@ private:
     void reset();
     QLineEdit* skillEdit(int index) const;
 
-    std::unique_ptr<Ui::WielderDialog> m_ui;
+    std::unique_ptr<::Ui::WielderDialog> m_ui;
     CharacterProfile& m_profile;
     CalcSettings& m_settings;
     // The caps for the profile's class and level, taken when the dialog opens.
