@@ -56,8 +56,7 @@ public:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
-        return withDefaultExtension(dialog.selectedFiles().constFirst(),
-                                    request.defaultExtension);
+        return withDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExtension);
     }
 
     std::optional<QString> saveFile(QWidget* parent, const FileRequest& request) override {
@@ -70,8 +69,7 @@ public:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
-        return withDefaultExtension(dialog.selectedFiles().constFirst(),
-                                    request.defaultExtension);
+        return withDefaultExtension(dialog.selectedFiles().constFirst(), request.defaultExtension);
     }
 };
 
@@ -84,7 +82,9 @@ Prompter* g_installed = nullptr;
 
 } // namespace
 
-Prompter& prompter() { return g_installed != nullptr ? *g_installed : desktopPrompter(); }
+Prompter& prompter() {
+    return g_installed != nullptr ? *g_installed : desktopPrompter();
+}
 
 Prompter* installPrompter(Prompter* replacement) {
     Prompter* old = g_installed;
@@ -105,14 +105,14 @@ QString qtFileFilter(const QString& filter) {
     QStringList out;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];
-        const QString& pattern = parts[i + 1];
-        // Qt reads the patterns from the parentheses of the description.
+        // Qt reads the patterns from the parentheses of the description and
+        // separates them by blanks, where the "|" form separates them by ";".
+        const QString pattern = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
         if (!description.contains(QLatin1Char('('))) {
             description += QStringLiteral(" (") + pattern + QLatin1Char(')');
-        } else if (!description.contains(pattern)) {
+        } else if (!description.contains(QStringLiteral("(") + pattern + QStringLiteral(")"))) {
             description = description.left(description.indexOf(QLatin1Char('('))).trimmed() +
-                          QStringLiteral(" (") + QString(pattern).replace(';', ' ') +
-                          QLatin1Char(')');
+                          QStringLiteral(" (") + pattern + QLatin1Char(')');
         }
         out << description;
     }
