@@ -1,0 +1,77 @@
+#include "data/line_reader.h"
+
+#include <cstring>
+
+namespace hiltmark {
+
+namespace {
+constexpr std::size_t blockSize = 256 * 1024;
+} // namespace
+
+LineReader::LineReader(std::FILE* file) : m_file(file), m_buffer(blockSize) {}
+
+bool LineReader::fill() {
+    if (m_eof || m_failed || m_file == nullptr) {
+        return false;
+    }
+    m_pos = 0;
+    m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+    if (m_end == 0) {
+        if (std::ferror(m_file)) {
+            m_failed = true;
+        }
+        m_eof = true;
+        return false;
+    }
+    return true;
+}
+
+bool LineReader::next(std::string& line, std::size_t maxLength) {
+    line.clear();
+    // Up to one character beyond the limit is kept, so that a CR that ends a
+    // line of exactly maxLength characters is still recognised as its break.
+    const std::size_t keep = maxLength == unlimited ? unlimited : maxLength + 1;
+    std::size_t total = 0;
+    bool any = false;
+    for (;;) {
+        if (m_pos == m_end && !fill()) {
+            break;
+        }
+        any = true;
+        const char* start = m_buffer.data() + m_pos;
+        const std::size_t available = m_end - m_pos;
+        const void* lf = std::memchr(start, '\n', available);
+        const std::size_t length =
+            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : available;
+        if (line.size() < keep) {
+            const std::size_t room = keep - line.size();
+            line.append(start, length < room ? length : room);
+        }
+        total += length;
+        m_pos += length;
+        if (lf) {
+            ++m_pos;
+            break;
+        }
+    }
+    if (!any) {
+        return false;
+    }
+    if (total <= keep && !line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    if (line.size() > maxLength) {
+        line.resize(maxLength);
+    }
+    return true;
+}
+
+InputFile::InputFile(const std::string& path) : m_file(std::fopen(path.c_str(), "rb")) {}
+
+InputFile::~InputFile() {
+    if (m_file) {
+        std::fclose(m_file);
+    }
+}
+
+} // namespace hiltmark

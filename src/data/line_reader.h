@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace hiltmark {
+
+// Reads an open 8-bit text file line by line in large blocks. A line ends at
+// LF; a CR right before the LF belongs to the line break, so files with CR LF
+// and with LF read alike. The last line needs no line break.
+class LineReader {
+public:
+    static constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+
+    explicit LineReader(std::FILE* file);
+
+    // The next line without its line break; false at the end of the file.
+    // With a maxLength only that many characters of the line are kept and the
+    // rest of it is dropped, so a long line still counts as one line.
+    bool next(std::string& line, std::size_t maxLength = unlimited);
+
+    // True when reading stopped on an error rather than at the end.
+    bool failed() const { return m_failed; }
+
+private:
+    bool fill();
+
+    std::FILE* m_file;
+    std::vector<char> m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    bool m_eof = false;
+    bool m_failed = false;
+};
+
+// Opens a file for binary reading and closes it when the holder goes.
+class InputFile {
+public:
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    std::FILE* get() const { return m_file; }
+    explicit operator bool() const { return m_file != nullptr; }
+
+private:
+    std::FILE* m_file;
+};
+
+} // namespace hiltmark

@@ -1,0 +1,223 @@
+#include "data/names.h"
+#include "data/profile_file.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hiltmark {
+namespace {
+
+using test::readBytes;
+using test::writeBytes;
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "the text does not end with CR LF";
+    return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines, const char* lineBreak = "\r\n") {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line + lineBreak;
+    }
+    return text;
+}
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::string path = dir.file(defaultProfileName());
+};
+
+TEST_F(ProfileFileTest, AFreshProgramWritesNinetyLines) {
+    ProfileData data;
+    data.levelText = "50";
+    data.strText = "110";
+    const std::vector<std::string> lines = splitLines(profileText(data));
+    ASSERT_EQ(lines.size(), 90u);
+    const std::vector<std::string> head(lines.begin(), lines.begin() + 30);
+    const std::vector<std::string> expected = {
+        "0", "50", "110", "0.6", "0.03", "0.05", "0.5", "0.45", "0.45", "0.1",
+        "0", "0",  "1",   "0",   "",     "0",    "0",   "0",    "0",    "0",
+        "0", "0",  "0",   "0",   "0",    "0",    "",    "",     "",     ""};
+    EXPECT_EQ(head, expected);
+    for (std::size_t i = 30; i < 90; ++i) {
+        EXPECT_EQ(lines[i], "0");
+    }
+}
+
+ProfileData sampleProfile() {
+    ProfileData data;
+    data.classIndex = 5;
+    data.levelText = "47";
+    data.strText = "";
+    data.settings.hitChance = 0.55;
+    data.settings.procChanceOneHand = 0.025;
+    data.settings.procChanceTwoHand = 0.07;
+    data.settings.resistChance = 0.4;
+    data.settings.weightMin = 0.3;
+    data.settings.weightMagic = 0.5;
+    data.settings.weightMax = 0.2;
+    data.settings.suppressBackstab = true;
+    data.settings.suppressBash = true;
+    data.settings.backstabReadiness = 0.75;
+    data.profile.haste = 0.21;
+    data.profile.hasteItemName = "Flowing Black Silk Sash";
+    data.profile.backstabSkill = 180;
+    data.profile.doubleAttackSkill = 150;
+    data.profile.dualWieldSkill = -1;
+    for (int i = 0; i < weaponSkillSlots; ++i) {
+        data.profile.weaponSkills[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(100 + i);
+    }
+    data.profile.weaponSkills[7] = -32768;
+    data.reference.primaryName = "Ragebringer";
+    data.reference.offName = "";
+    data.reference.hasteName = "Flowing Black Silk Sash";
+    data.reference.label = "Ragebringer + Flowing Black Silk Sash";
+    for (int i = 0; i < careerLevels; ++i) {
+        data.reference.careerDpm[static_cast<std::size_t>(i)] = i * 1000 + 1;
+    }
+    return data;
+}
+
+TEST_F(ProfileFileTest, WhatIsSavedComesBack) {
+    const ProfileData saved = sampleProfile();
+    ASSERT_TRUE(writeProfileFile(path, saved));
+    const std::vector<std::string> lines = splitLines(readBytes(path));
+    ASSERT_EQ(lines.size(), 90u);
+    EXPECT_EQ(lines[17], "65535"); // skills are written unsigned
+    EXPECT_EQ(lines[25], "32768");
+
+    const std::optional<ProfileData> loaded = readProfileFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->classIndex, 5);
+    EXPECT_EQ(loaded->levelText, "47");
+    EXPECT_EQ(loaded->strText, "");
+    EXPECT_EQ(loaded->settings, saved.settings);
+    EXPECT_EQ(loaded->profile.haste, saved.profile.haste);
+    EXPECT_EQ(loaded->profile.hasteItemName, saved.profile.hasteItemName);
+    EXPECT_EQ(loaded->profile.backstabSkill, 180);
+    EXPECT_EQ(loaded->profile.doubleAttackSkill, 150);
+    EXPECT_EQ(loaded->profile.dualWieldSkill, -1);
+    EXPECT_EQ(loaded->profile.weaponSkills, saved.profile.weaponSkills);
+    EXPECT_EQ(loaded->reference, saved.reference);
+    // What a profile does not hold keeps the values of a new record.
+    EXPECT_EQ(loaded->profile.classBit, ClassBit::Warrior);
+    EXPECT_EQ(loaded->profile.level, 0);
+    EXPECT_TRUE(loaded->settings.restrictToClass);
+    EXPECT_FALSE(loaded->settings.hasteAsDelayReduction);
+}
+
+TEST_F(ProfileFileTest, ReferenceDpmBelowOneIsStoredAsZero) {
+    std::vector<std::string> lines = splitLines(profileText(sampleProfile()));
+    lines[30] = "-5";
+    lines[31] = "0";
+    lines[32] = "1";
+    lines[33] = "99999999999";
+    writeBytes(path, joinLines(lines));
+    const auto loaded = readProfileFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->reference.careerDpm[0], 0);
+    EXPECT_EQ(loaded->reference.careerDpm[1], 0);
+    EXPECT_EQ(loaded->reference.careerDpm[2], 1);
+    EXPECT_EQ(loaded->reference.careerDpm[3], 2147483647);
+}
+
+TEST_F(ProfileFileTest, ShortAndEmptyFilesReadAsZeroAndEmptyTexts) {
+    writeBytes(path, "");
+    auto loaded = readProfileFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->classIndex, 0);
+    EXPECT_EQ(loaded->levelText, "");
+    EXPECT_EQ(loaded->settings.hitChance, 0.0);
+    EXPECT_EQ(loaded->settings.backstabReadiness, 0.0);
+    EXPECT_EQ(loaded->reference, ReferenceConfig{});
+
+    // Line feeds alone, and a last line without a break.
+    writeBytes(path, "6\n60\n255\n0.7");
+    loaded = readProfileFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->classIndex, 6);
+    EXPECT_EQ(loaded->levelText, "60");
+    EXPECT_EQ(loaded->strText, "255");
+    EXPECT_DOUBLE_EQ(loaded->settings.hitChance, 0.7);
+    EXPECT_EQ(loaded->settings.procChanceOneHand, 0.0);
+    EXPECT_EQ(loaded->profile.hasteItemName, "");
+}
+
+TEST_F(ProfileFileTest, AClassOutsideTheSevenMakesTheFileUnreadable) {
+    for (const char* first : {"7", "-1", "99999999999999999999"}) {
+        std::vector<std::string> lines = splitLines(profileText(sampleProfile()));
+        lines[0] = first;
+        writeBytes(path, joinLines(lines));
+        EXPECT_FALSE(readProfileFile(path)) << first;
+    }
+    EXPECT_FALSE(readProfileFile(dir.file("missing.1.85.pro")));
+    EXPECT_FALSE(readProfileFile(dir.path().string())); // a folder
+}
+
+TEST_F(ProfileFileTest, LongLinesAreCutAndStillCountAsOneLine) {
+    std::vector<std::string> lines = splitLines(profileText(sampleProfile()));
+    lines[1] = std::string(999, '4');
+    lines[2] = std::string(1500, 'x');
+    lines[14] = std::string(998, 'c') + "\r"; // a stray CR inside the limit
+    writeBytes(path, joinLines(lines));
+    const auto loaded = readProfileFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->levelText, std::string(999, '4'));
+    EXPECT_EQ(loaded->strText, std::string(999, 'x'));
+    EXPECT_DOUBLE_EQ(loaded->settings.hitChance, 0.55);
+    EXPECT_EQ(loaded->profile.hasteItemName, std::string(998, 'c') + "\r");
+    EXPECT_EQ(loaded->reference.careerDpm[59], 59001);
+}
+
+TEST_F(ProfileFileTest, LineBreaksInsideTextsDoNotShiftTheLines) {
+    ProfileData data = sampleProfile();
+    data.levelText = "5\r\n0";
+    data.reference.label = "A\nB";
+    ASSERT_TRUE(writeProfileFile(path, data));
+    const auto loaded = readProfileFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->levelText, "5  0");
+    EXPECT_EQ(loaded->reference.label, "A B");
+    EXPECT_EQ(loaded->reference.careerDpm, data.reference.careerDpm);
+}
+
+TEST_F(ProfileFileTest, AFailedWriteKeepsTheOldProfile) {
+    ASSERT_TRUE(writeProfileFile(path, sampleProfile()));
+    const std::string before = readBytes(path);
+    const WriteResult result = writeProfileFile(dir.file("gone/x.1.85.pro"), ProfileData{});
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(readBytes(path), before);
+}
+
+struct TitleCase {
+    const char* path;
+    const char* title;
+};
+
+TEST(ProfileWindowTitle, NamesTheFileWithoutFolderAndExtension) {
+    const TitleCase cases[] = {
+        {"C:\\Games\\main.1.85.pro", "Veldor's Hiltmark [main]"},
+        {"default.1.85.pro", "Veldor's Hiltmark [default]"},
+        {"C:\\Old.Tools\\main.1.85.pro", "Veldor's Hiltmark [Old]"},
+        {"/home/u/main.1.85.pro", "Veldor's Hiltmark [main]"},
+        {"/home/u/noext", "Veldor's Hiltmark [noext]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(profileWindowTitle(c.path), c.title);
+    }
+}
+
+} // namespace
+} // namespace hiltmark
