@@ -255,6 +255,10 @@ void WeaponEditorDialog::updateOkButton() {
 }
 
 void WeaponEditorDialog::onSpellTypeClicked() {
+    // In the information view the box is put back at once; its seconds stay.
+    if (m_readOnly) {
+        return;
+    }
     if (m_ui->spellTypeCheck->isChecked()) {
         m_ui->spellSecondsEdit->setEnabled(true);
     } else {

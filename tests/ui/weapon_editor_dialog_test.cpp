@@ -344,6 +344,9 @@ TEST_F(WeaponEditorDialogTest, InformationViewShowsButChangesNothing) {
     QCheckBox* warrior = box(dialog, classIds[0]);
     warrior->click();
     EXPECT_FALSE(warrior->isChecked());
+    box(dialog, 1228)->click();
+    EXPECT_TRUE(box(dialog, 1228)->isChecked());
+    EXPECT_EQ(edit(dialog, 1229)->text(), "30");
     control<QRadioButton>(dialog, 1136)->click();
     EXPECT_TRUE(control<QRadioButton>(dialog, 1134)->isChecked());
     EXPECT_FALSE(control<QRadioButton>(dialog, 1136)->isChecked());
