@@ -1,0 +1,835 @@
+#include "ui/main_dialog.h"
+
+#include "data/haste_file.h"
+#include "data/names.h"
+#include "data/profile_file.h"
+#include "data/text.h"
+#include "data/weapon_list.h"
+#include "ui/about_dialog.h"
+#include "ui/announcement_dialog.h"
+#include "ui/artwork.h"
+#include "ui/control_id.h"
+#include "ui/platform/help_viewer.h"
+#include "ui/platform/prompter.h"
+#include "ui/platform/wait_cursor.h"
+#include "ui_main_dialog.h"
+// Last: it declares a Ui namespace of its own inside hiltmark::ui.
+#include "ui/weapon_editor_dialog.h"
+
+#include <QAction>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+
+#include <vector>
+
+namespace hiltmark::ui {
+
+namespace {
+
+// The data files' texts are 8-bit; Latin-1 maps every byte to one character
+// and back, so names survive the trip through the selectors unchanged.
+QString toQ(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+std::string toStd(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+// Paths come from the file dialogs and go to the C library in the file
+// system's own encoding.
+std::string toPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+QString fromPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+constexpr int weaponRole = Qt::UserRole;
+
+const char* const backstabNote =
+    "Note: I am not entirely happy with the current Backstab calculations for rogues.  They "
+    "seem to be roughly right at high levels with high damage weapons, but they break down "
+    "under some circumstances.  However, I feel it is best to use even imperfect formulas "
+    "than none at all for such a major component of rogue damage.  If you have good "
+    "information on calculating Backstab damage, please email me at "
+    "hiltmark@users.noreply.invalid.";
+
+const char* const loreMessage = "You have selected the same weapon for both hands and it is LORE.";
+
+struct ClassEntry {
+    const char* name;
+    ClassMask bit;
+};
+constexpr ClassEntry classEntries[] = {{"Warrior", ClassBit::Warrior},
+                                       {"Paladin", ClassBit::Paladin},
+                                       {"Shadow Knight", ClassBit::ShadowKnight},
+                                       {"Ranger", ClassBit::Ranger},
+                                       {"Bard", ClassBit::Bard},
+                                       {"Rogue", ClassBit::Rogue},
+                                       {"Monk", ClassBit::Monk}};
+
+void setInteger(QLineEdit* field, int value) {
+    field->setText(toQ(formatText(integerFormat.data(), value)));
+}
+
+void setRating(QLineEdit* field, double value) {
+    field->setText(toQ(formatText(ratingFormat.data(), value)));
+}
+
+void setPercent(QLineEdit* field, int value) {
+    field->setText(toQ(formatText(percentFormat.data(), value)));
+}
+
+// Fills a selector in one model insertion: per-item insertion into a combo
+// box notifies its view and completer once per row, which a weapon list of
+// thousands makes slow.
+void fillSelector(QComboBox* selector, const std::vector<const Weapon*>& weapons, bool withFist) {
+    const QSignalBlocker blocker(selector);
+    selector->clear();
+    QList<QStandardItem*> items;
+    items.reserve(static_cast<qsizetype>(weapons.size()) + 2);
+    auto add = [&items](const QString& text, const Weapon* weapon) {
+        auto* item = new QStandardItem(text);
+        item->setData(QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(weapon)),
+                      weaponRole);
+        items.append(item);
+    };
+    add(toQ(noneLabel), nullptr);
+    if (withFist) {
+        add(toQ(fistLabel), nullptr);
+    }
+    for (const Weapon* w : weapons) {
+        add(toQ(w->name), w);
+    }
+    auto* model = qobject_cast<QStandardItemModel*>(selector->model());
+    model->invisibleRootItem()->appendRows(items);
+    selector->setCurrentIndex(-1);
+}
+
+// The first entry whose text equals the name, letter case ignored; -1 when
+// none does.
+int findIgnoringCase(const QComboBox* selector, const QString& name) {
+    const std::string wanted = toStd(name);
+    for (int i = 0; i < selector->count(); ++i) {
+        if (equalsIgnoringCase(toStd(selector->itemText(i)), wanted)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+std::string& currentProfilePath() {
+    static std::string path;
+    return path;
+}
+
+MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<::Ui::MainDialog>()) {
+    m_primaryType = WeaponType::NoType;
+    m_suspendProfileReads = 0;
+    m_hiddenMode = commandLine.contains(QStringLiteral("/vrix"), Qt::CaseSensitive);
+    m_skipDefaultProfile = commandLine.contains(QStringLiteral("/noprofile"), Qt::CaseSensitive);
+
+    m_ui->setupUi(this);
+    buildMenus();
+    setWindowIcon(programIcon());
+
+    auto* digits =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+    m_ui->levelEdit->setValidator(digits);
+    m_ui->strEdit->setValidator(digits);
+
+    // Neither button may take Enter: Enter closes the window.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connectControls();
+}
+
+MainDialog::~MainDialog() = default;
+
+void MainDialog::buildMenus() {
+    m_menuBar = new QMenuBar(this);
+    setControlId(m_menuBar, 134);
+    layout()->setMenuBar(m_menuBar);
+
+    auto command = [this](QMenu* menu, int id, const char* text, auto handler) {
+        QAction* action = menu->addAction(QString::fromLatin1(text));
+        setControlId(action, id);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+
+    m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
+    command(m_fileMenu, 32788, "&Open profile...", [this] { openProfileCommand(); });
+    command(m_fileMenu, 32787, "&Save profile", [this] { saveProfileCommand(); });
+    command(m_fileMenu, 32786, "Save profile &as...", [this] { saveProfileAsCommand(); });
+    m_fileMenu->addSeparator();
+    command(m_fileMenu, 57665, "E&xit", [this] { close(); });
+
+    m_configurationMenu = m_menuBar->addMenu(QStringLiteral("&Configuration"));
+    command(m_configurationMenu, 32780, "Set &current weapons as reference",
+            [this] { setReference(); });
+    command(m_configurationMenu, 32790, "&Select current reference configuration",
+            [this] { selectReference(); });
+    m_configurationMenu->addSeparator();
+    command(m_configurationMenu, 32785, "&Restore default settings", [this] { restoreDefaults(); });
+
+    m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
+    command(m_helpMenu, 57670, "&Using Hiltmark...", [this] { showHelp(this); });
+    m_helpMenu->addSeparator();
+    command(m_helpMenu, 32792, "View &startup message...", [this] {
+        AnnouncementDialog dialog(this);
+        dialog.exec();
+    });
+    m_helpMenu->addSeparator();
+    command(m_helpMenu, 32774, "&About Hiltmark...", [this] {
+        AboutDialog dialog(this);
+        dialog.exec();
+    });
+}
+
+void MainDialog::connectControls() {
+    ::Ui::MainDialog& ui = *m_ui;
+    connect(ui.classCombo, &QComboBox::activated, this, [this] { onClassChanged(); });
+    auto fieldChanged = [this] {
+        readProfileFields();
+        rateBothHands();
+    };
+    connect(ui.levelEdit, &QLineEdit::textChanged, this, fieldChanged);
+    connect(ui.strEdit, &QLineEdit::textChanged, this, fieldChanged);
+    connect(ui.hasteCombo, &QComboBox::activated, this, [this] { onHasteChanged(); });
+    connect(ui.primaryCombo, &QComboBox::activated, this, [this] { onPrimaryChanged(); });
+    connect(ui.offCombo, &QComboBox::activated, this, [this] { onOffHandChanged(); });
+    connect(ui.restrictClassCheck, &QCheckBox::clicked, this, [this] { onRestrictionClicked(0); });
+    connect(ui.restrictActiveCheck, &QCheckBox::clicked, this, [this] { onRestrictionClicked(1); });
+    connect(ui.restrictUnsuppressedCheck, &QCheckBox::clicked, this,
+            [this] { onRestrictionClicked(2); });
+    connect(ui.swapButton, &QPushButton::clicked, this, [this] { swapHands(); });
+    connect(ui.primaryInfoButton, &QPushButton::clicked, this,
+            [this] { showWeaponInfo(m_ui->primaryCombo); });
+    connect(ui.offInfoButton, &QPushButton::clicked, this,
+            [this] { showWeaponInfo(m_ui->offCombo); });
+}
+
+void MainDialog::fillClassList() {
+    QComboBox* box = m_ui->classCombo;
+    const QSignalBlocker blocker(box);
+    box->clear();
+    for (const ClassEntry& entry : classEntries) {
+        box->addItem(QString::fromLatin1(entry.name), QVariant(static_cast<int>(entry.bit)));
+    }
+    m_profile.classBit = ClassBit::Warrior;
+    box->setCurrentIndex(0);
+}
+
+void MainDialog::fillHasteList() {
+    QComboBox* box = m_ui->hasteCombo;
+    const QSignalBlocker blocker(box);
+    box->clear();
+    for (const HasteEntry& entry : loadHasteEntries(hasteFileName())) {
+        box->addItem(toQ(entry.text), QVariant(entry.value));
+    }
+    box->setCurrentIndex(-1);
+}
+
+int MainDialog::exec() {
+    startUp();
+    return QDialog::exec();
+}
+
+void MainDialog::startUp() {
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    fillClassList();
+    m_ui->restrictClassCheck->setChecked(true);
+    m_ui->restrictActiveCheck->setChecked(true);
+    m_ui->restrictUnsuppressedCheck->setChecked(true);
+    reloadWeaponList();
+    fillHasteList();
+    m_ui->primaryInfoButton->setEnabled(false);
+    m_ui->offInfoButton->setEnabled(false);
+    m_ui->swapButton->setEnabled(false);
+    completeStartUp();
+    m_ui->classCombo->setFocus();
+}
+
+void MainDialog::completeStartUp() {
+    currentProfilePath() = defaultProfileName();
+    if (m_skipDefaultProfile || !loadProfile(defaultProfileName())) {
+        restoreDefaults();
+    }
+    AnnouncementDialog::showAtStartup(nullptr);
+}
+
+void MainDialog::reloadWeaponList() {
+    // Bad records are shown once the wait cursor is gone, in file order.
+    std::vector<std::string> badRecords;
+    {
+        const WaitCursor wait;
+        loadWeaponList(
+            [&badRecords](const std::string& message) { badRecords.push_back(message); });
+    }
+    for (const std::string& message : badRecords) {
+        showMessage(this, toQ(message), MessageIcon::Warning);
+    }
+    fillWeaponLists();
+}
+
+const Weapon* MainDialog::weaponAt(const QComboBox* selector, int index) {
+    if (index < 0 || index >= selector->count()) {
+        return nullptr;
+    }
+    return reinterpret_cast<const Weapon*>(selector->itemData(index, weaponRole).value<quintptr>());
+}
+
+HandChoice MainDialog::choiceOf(const QComboBox* selector) {
+    const int index = selector->currentIndex();
+    if (index < 0) {
+        return HandChoice::noChoice();
+    }
+    const Weapon* weapon = weaponAt(selector, index);
+    return weapon != nullptr ? HandChoice::holding(*weapon) : HandChoice::emptyHand();
+}
+
+HandChoice MainDialog::primaryChoice() const {
+    return choiceOf(m_ui->primaryCombo);
+}
+HandChoice MainDialog::offHandChoice() const {
+    return choiceOf(m_ui->offCombo);
+}
+
+WeaponType MainDialog::primaryChoiceType() const {
+    const HandChoice choice = primaryChoice();
+    if (!choice.hasEntry()) {
+        return WeaponType::NoType;
+    }
+    return choice.carried() != nullptr ? choice.carried()->type : WeaponType::HandToHand;
+}
+
+void MainDialog::fillWeaponLists() {
+    const bool monk = m_profile.classBit == ClassBit::Monk;
+    MainWeaponFilter filter(m_ui->restrictClassCheck->isChecked(), m_profile.classBit,
+                            m_ui->restrictActiveCheck->isChecked(),
+                            m_ui->restrictUnsuppressedCheck->isChecked());
+    ResultList accepted;
+    filterAndSort(weaponList(), filter, nullptr, accepted);
+    std::vector<const Weapon*> primary;
+    std::vector<const Weapon*> off;
+    primary.reserve(accepted.size());
+    off.reserve(accepted.size());
+    for (const auto& result : accepted) {
+        const Weapon* w = result->weapon;
+        if (w->hand != handOffOnly) {
+            primary.push_back(w);
+        }
+        if (!isTwoHanded(w->type) && w->hand != handPrimaryOnly) {
+            off.push_back(w);
+        }
+    }
+    fillSelector(m_ui->primaryCombo, primary, monk);
+    fillSelector(m_ui->offCombo, off, monk);
+}
+
+void MainDialog::readProfileFields() {
+    if (m_suspendProfileReads > 0) {
+        return;
+    }
+    m_profile.level = static_cast<std::uint16_t>(leadingInt16(toStd(m_ui->levelEdit->text())));
+    const QVariant bit = m_ui->classCombo->currentData();
+    if (bit.isValid()) {
+        m_profile.classBit = static_cast<ClassMask>(bit.toInt());
+    }
+    m_profile.str = static_cast<std::uint16_t>(leadingInt16(toStd(m_ui->strEdit->text())));
+    applyOffHandRule();
+    rateBothHands();
+}
+
+void MainDialog::rateBothHands() {
+    ::Ui::MainDialog& ui = *m_ui;
+    const Evaluation e = evaluateHands(primaryChoice(), offHandChoice(), m_profile, m_settings);
+    m_lastEvaluation = e;
+
+    auto showValues = [](const HandRating& r, bool show, const std::array<QLineEdit*, 5>& fields) {
+        const double values[5] = {r.minHit, r.modeHit, r.maxHit, r.meanHit, r.swingsPerMinute};
+        for (int i = 0; i < 5; ++i) {
+            if (show) {
+                setRating(fields[i], values[i]);
+            } else {
+                fields[i]->clear();
+            }
+        }
+    };
+
+    setInteger(ui.primaryDpmEdit, e.primaryDpm);
+    showValues(e.primary, e.primaryShowsValues,
+               {ui.primaryMinEdit, ui.primaryModeEdit, ui.primaryMaxEdit, ui.primaryMeanEdit,
+                ui.primarySpmEdit});
+
+    ui.offDpmLabel->setEnabled(e.offHandRated);
+    ui.offDpmEdit->setEnabled(e.offHandRated);
+    ui.offDpmLabel->setText(e.offHandIsBash ? QStringLiteral("Bash:")
+                                            : QStringLiteral("Off hand:"));
+    setInteger(ui.offDpmEdit, e.offHandDpm);
+    showValues(e.offHand, e.offHandShowsValues,
+               {ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit});
+
+    setInteger(ui.totalEdit, e.totalDpm);
+    setPercent(ui.primaryShareEdit, e.primaryShare);
+    setPercent(ui.offShareEdit, e.offHandShare);
+}
+
+std::array<std::int32_t, careerLevels> MainDialog::careerSeries() const {
+    return hiltmark::careerSeries(primaryChoice(), offHandChoice(), m_profile, m_settings);
+}
+
+void MainDialog::chooseAgain(const QString& primaryName, const QString& offName) {
+    if (!primaryName.isEmpty()) {
+        const int index = findIgnoringCase(m_ui->primaryCombo, primaryName);
+        if (index >= 0) {
+            m_ui->primaryCombo->setCurrentIndex(index);
+        } else {
+            clearPrimaryHand();
+        }
+    }
+    if (!offName.isEmpty()) {
+        const int index = findIgnoringCase(m_ui->offCombo, offName);
+        if (index >= 0) {
+            m_ui->offCombo->setCurrentIndex(index);
+        } else {
+            clearOffHand();
+        }
+    }
+}
+
+void MainDialog::refillKeepingSelections() {
+    readProfileFields();
+    const QString primaryName = m_ui->primaryCombo->currentText();
+    const QString offName = m_ui->offCombo->currentText();
+    fillWeaponLists();
+    chooseAgain(primaryName, offName);
+    rateBothHands();
+}
+
+void MainDialog::clearPrimaryHand() {
+    ::Ui::MainDialog& ui = *m_ui;
+    ui.primaryCombo->setCurrentIndex(-1);
+    ui.primaryTypeEdit->clear();
+    m_primaryType = WeaponType::NoType;
+    for (QLineEdit* field :
+         {ui.primaryDamageEdit, ui.primaryDelayEdit, ui.primaryMinEdit, ui.primaryModeEdit,
+          ui.primaryMaxEdit, ui.primaryMeanEdit, ui.primarySpmEdit}) {
+        field->clear();
+    }
+    ui.primaryInfoButton->setEnabled(false);
+}
+
+void MainDialog::clearOffHand() {
+    ::Ui::MainDialog& ui = *m_ui;
+    ui.offCombo->setCurrentIndex(-1);
+    ui.offTypeEdit->clear();
+    for (QLineEdit* field : {ui.offDamageEdit, ui.offDelayEdit, ui.offMinEdit, ui.offModeEdit,
+                             ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit}) {
+        field->clear();
+    }
+    ui.offInfoButton->setEnabled(false);
+}
+
+void MainDialog::applyOffHandRule() {
+    const ClassMask c = m_profile.classBit;
+    const bool classMayDualWield = c == ClassBit::Warrior || c == ClassBit::Ranger ||
+                                   c == ClassBit::Bard || c == ClassBit::Rogue ||
+                                   c == ClassBit::Monk;
+    setOffHandEnabled(classMayDualWield && !isTwoHanded(m_primaryType));
+}
+
+void MainDialog::setOffHandEnabled(bool on) {
+    ::Ui::MainDialog& ui = *m_ui;
+    // 1023, 1046, 1018, 1001, 1019, 1008, 1043, 1033, 1000, 1103, 1105, 1241,
+    // 1236, 1243, 1237, 1242, 1240, 1244, 1239, 1245, 1238.
+    QWidget* const group[] = {
+        ui.offDpmEdit,    ui.offDpmLabel, ui.offDamageEdit, ui.offDamageLabel, ui.offDelayEdit,
+        ui.offDelayLabel, ui.offGroup,    ui.offCombo,      ui.offNameLabel,   ui.offTypeEdit,
+        ui.offTypeLabel,  ui.offMinLabel, ui.offMinEdit,    ui.offModeLabel,   ui.offModeEdit,
+        ui.offMaxLabel,   ui.offMaxEdit,  ui.offMeanLabel,  ui.offMeanEdit,    ui.offSpmLabel,
+        ui.offSpmEdit};
+    for (QWidget* w : group) {
+        w->setEnabled(on);
+    }
+    if (on) {
+        return;
+    }
+    ui.offInfoButton->setEnabled(false);
+    ui.offCombo->setCurrentIndex(-1);
+    for (QLineEdit* field :
+         {ui.offTypeEdit, ui.offDamageEdit, ui.offDelayEdit, ui.offMinEdit, ui.offModeEdit,
+          ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit, ui.offDpmEdit}) {
+        field->clear();
+    }
+}
+
+void MainDialog::updateSwapButton() {
+    const HandChoice off = offHandChoice();
+    const HandChoice primary = primaryChoice();
+    bool enable = off.hasEntry() && primary.hasEntry();
+    if (enable && off.carried() != nullptr) {
+        enable = off.carried()->hand != handOffOnly;
+    }
+    if (enable && primary.carried() != nullptr) {
+        enable =
+            primary.carried()->hand != handPrimaryOnly && !isTwoHanded(primary.carried()->type);
+    }
+    m_ui->swapButton->setEnabled(enable);
+}
+
+void MainDialog::showHandChoice(bool primary) {
+    ::Ui::MainDialog& ui = *m_ui;
+    QComboBox* selector = primary ? ui.primaryCombo : ui.offCombo;
+    QComboBox* other = primary ? ui.offCombo : ui.primaryCombo;
+    QLineEdit* type = primary ? ui.primaryTypeEdit : ui.offTypeEdit;
+    QLineEdit* damage = primary ? ui.primaryDamageEdit : ui.offDamageEdit;
+    QLineEdit* delay = primary ? ui.primaryDelayEdit : ui.offDelayEdit;
+    QPushButton* info = primary ? ui.primaryInfoButton : ui.offInfoButton;
+
+    const HandChoice choice = choiceOf(selector);
+    if (!choice.hasEntry()) {
+        type->clear();
+        damage->clear();
+        delay->clear();
+        const std::array<QLineEdit*, 5> spread =
+            primary ? std::array<QLineEdit*, 5>{ui.primaryMinEdit, ui.primaryModeEdit,
+                                                ui.primaryMaxEdit, ui.primaryMeanEdit,
+                                                ui.primarySpmEdit}
+                    : std::array<QLineEdit*, 5>{ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit,
+                                                ui.offMeanEdit, ui.offSpmEdit};
+        for (QLineEdit* field : spread) {
+            field->clear();
+        }
+        info->setEnabled(false);
+        if (primary) {
+            m_primaryType = WeaponType::NoType;
+        }
+        return;
+    }
+    const Weapon* weapon = choice.carried();
+    if (weapon == nullptr) {
+        type->setText(toQ(typeDisplayName(WeaponType::HandToHand)));
+        setInteger(damage, handToHandDamage(m_profile));
+        setInteger(delay, handToHandDelay(m_profile));
+        info->setEnabled(false);
+        if (primary) {
+            m_primaryType = WeaponType::HandToHand;
+        }
+        return;
+    }
+    type->setText(toQ(typeDisplayName(weapon->type)));
+    setInteger(damage, weapon->damage);
+    setInteger(delay, weapon->delay);
+    info->setEnabled(true);
+    if (primary) {
+        m_primaryType = weapon->type;
+    }
+    if (weapon->lore) {
+        const Weapon* otherWeapon = choiceOf(other).carried();
+        if (otherWeapon != nullptr && otherWeapon->name == weapon->name) {
+            showMessage(this, QString::fromLatin1(loreMessage), MessageIcon::Warning);
+        }
+    }
+}
+
+void MainDialog::onPrimaryChanged() {
+    showHandChoice(true);
+    applyOffHandRule();
+    updateSwapButton();
+    rateBothHands();
+}
+
+void MainDialog::onOffHandChanged() {
+    showHandChoice(false);
+    updateSwapButton();
+    rateBothHands();
+}
+
+void MainDialog::onHasteChanged() {
+    QComboBox* box = m_ui->hasteCombo;
+    const int index = box->currentIndex();
+    const int value = index >= 0 ? box->itemData(index).toInt() : 0;
+    if (value != 0) {
+        m_profile.haste = value * 0.001;
+        m_profile.hasteItemName = toStd(box->itemText(index));
+    } else {
+        m_profile.haste = 0.0;
+        m_profile.hasteItemName.clear();
+    }
+    rateBothHands();
+}
+
+void MainDialog::swapHands() {
+    const QString primaryName = m_ui->primaryCombo->currentText();
+    const QString offName = m_ui->offCombo->currentText();
+    if (!primaryName.isEmpty()) {
+        m_ui->offCombo->setCurrentIndex(findIgnoringCase(m_ui->offCombo, primaryName));
+    }
+    if (!offName.isEmpty()) {
+        m_ui->primaryCombo->setCurrentIndex(findIgnoringCase(m_ui->primaryCombo, offName));
+    }
+    onPrimaryChanged();
+    onOffHandChanged();
+}
+
+void MainDialog::onClassChanged() {
+    refillKeepingSelections();
+    if (m_profile.classBit == ClassBit::Rogue) {
+        showMessage(this, QString::fromLatin1(backstabNote), MessageIcon::Warning);
+    }
+}
+
+void MainDialog::onRestrictionClicked(int box) {
+    QCheckBox* const boxes[] = {m_ui->restrictClassCheck, m_ui->restrictActiveCheck,
+                                m_ui->restrictUnsuppressedCheck};
+    const bool state = boxes[box]->isChecked();
+    bool* const fields[] = {&m_settings.restrictToClass, &m_settings.restrictToActive,
+                            &m_settings.restrictToUnsuppressed};
+    *fields[box] = state;
+    if (state == m_restrictionAtRefill[box]) {
+        return;
+    }
+    m_restrictionAtRefill[box] = state;
+    if (box == 0) {
+        // A class restriction keeps what can still be held.
+        const QString primaryName = m_ui->primaryCombo->currentText();
+        const QString offName = m_ui->offCombo->currentText();
+        fillWeaponLists();
+        chooseAgain(primaryName, offName);
+    } else {
+        fillWeaponLists();
+    }
+}
+
+void MainDialog::showWeaponInfo(QComboBox* selector) {
+    // After a refill the button may still be enabled with nothing chosen.
+    if (const Weapon* weapon = choiceOf(selector).carried()) {
+        showWeaponInformation(*weapon, m_settings, this);
+    }
+}
+
+void MainDialog::setReference() {
+    m_reference.primaryName = referenceName(toStd(m_ui->primaryCombo->currentText()));
+    m_reference.offName = referenceName(toStd(m_ui->offCombo->currentText()));
+    const int haste = m_ui->hasteCombo->currentIndex();
+    m_reference.hasteName =
+        haste >= 0 ? referenceName(toStd(m_ui->hasteCombo->itemText(haste))) : std::string();
+    m_reference.label =
+        referenceLabel(m_reference.primaryName, m_reference.offName, m_reference.hasteName);
+    m_reference.careerDpm = careerSeries();
+}
+
+void MainDialog::selectReference() {
+    const char* const notFound =
+        "The reference weapon for the %s hand (%s) was not found in the current list of valid "
+        "weapons for that hand.  Check that the current class is able to use the this weapon.";
+    auto chooseWeapon = [this, notFound](QComboBox* selector, const std::string& name,
+                                         const char* hand) {
+        if (name.empty()) {
+            return;
+        }
+        const int index = findIgnoringCase(selector, toQ(name));
+        if (index >= 0) {
+            selector->setCurrentIndex(index);
+        } else {
+            showMessage(this, toQ(formatText(notFound, hand, name.c_str())), MessageIcon::Warning);
+        }
+    };
+    chooseWeapon(m_ui->primaryCombo, m_reference.primaryName, "primary");
+    chooseWeapon(m_ui->offCombo, m_reference.offName, "off");
+    if (!m_reference.hasteName.empty()) {
+        const int index = findIgnoringCase(m_ui->hasteCombo, toQ(m_reference.hasteName));
+        if (index >= 0) {
+            m_ui->hasteCombo->setCurrentIndex(index);
+        } else {
+            showMessage(this,
+                        toQ(formatText("The reference haste item (%s) was not found in the "
+                                       "current list of haste items.",
+                                       m_reference.hasteName.c_str())),
+                        MessageIcon::Warning);
+        }
+    } else {
+        m_ui->hasteCombo->setCurrentIndex(-1);
+    }
+    onHasteChanged();
+    onPrimaryChanged();
+    onOffHandChanged();
+}
+
+void MainDialog::restoreDefaults() {
+    ++m_suspendProfileReads;
+    m_ui->levelEdit->setText(QStringLiteral("50"));
+    m_ui->strEdit->setText(QStringLiteral("110"));
+    m_ui->classCombo->setCurrentIndex(0);
+    m_settings = CalcSettings{};
+    // The restrictions follow the boxes, which the defaults leave as they are,
+    // so the finder never restricts more than the boxes show.
+    m_settings.restrictToClass = m_ui->restrictClassCheck->isChecked();
+    m_settings.restrictToActive = m_ui->restrictActiveCheck->isChecked();
+    m_settings.restrictToUnsuppressed = m_ui->restrictUnsuppressedCheck->isChecked();
+    resetProfileDefaults(m_profile);
+    m_ui->hasteCombo->setCurrentIndex(-1);
+    --m_suspendProfileReads;
+    // The weapon that stays chosen keeps its type, so the off-hand rule sees a
+    // two-handed weapon that is still held.
+    m_primaryType = primaryChoiceType();
+    refillKeepingSelections();
+}
+
+bool MainDialog::loadProfile(const std::string& path) {
+    const std::optional<ProfileData> read = readProfileFile(path);
+    if (!read) {
+        return false;
+    }
+    const ProfileData& data = *read;
+    ::Ui::MainDialog& ui = *m_ui;
+    ui.classCombo->setCurrentIndex(data.classIndex);
+
+    const QString level = toQ(data.levelText);
+    const QString str = toQ(data.strText);
+    const bool textsChange = ui.levelEdit->text() != level || ui.strEdit->text() != str;
+    ui.levelEdit->setText(level);
+    ui.strEdit->setText(str);
+    if (!textsChange) {
+        // Unchanged texts run no handler; the class still has to be read.
+        readProfileFields();
+        rateBothHands();
+    }
+
+    const CalcSettings& s = data.settings;
+    m_settings.hitChance = s.hitChance;
+    m_settings.procChanceOneHand = s.procChanceOneHand;
+    m_settings.procChanceTwoHand = s.procChanceTwoHand;
+    m_settings.resistChance = s.resistChance;
+    m_settings.weightMin = s.weightMin;
+    m_settings.weightMagic = s.weightMagic;
+    m_settings.weightMax = s.weightMax;
+    m_settings.suppressBackstab = s.suppressBackstab;
+    m_settings.suppressBash = s.suppressBash;
+    m_settings.backstabReadiness = s.backstabReadiness;
+
+    const CharacterProfile& p = data.profile;
+    m_profile.haste = p.haste;
+    m_profile.hasteItemName = p.hasteItemName;
+    m_profile.backstabSkill = p.backstabSkill;
+    m_profile.doubleAttackSkill = p.doubleAttackSkill;
+    m_profile.dualWieldSkill = p.dualWieldSkill;
+    m_profile.weaponSkills = p.weaponSkills;
+
+    const std::string& name = m_profile.hasteItemName;
+    for (int i = 0; i < ui.hasteCombo->count(); ++i) {
+        if (startsWithIgnoringCase(toStd(ui.hasteCombo->itemText(i)), name)) {
+            ui.hasteCombo->setCurrentIndex(i);
+            break;
+        }
+    }
+
+    m_reference = data.reference;
+    setWindowTitle(fromPath(profileWindowTitle(path)));
+    refillKeepingSelections();
+    return true;
+}
+
+WriteResult MainDialog::saveProfile(const std::string& path) {
+    ProfileData data;
+    data.classIndex = m_ui->classCombo->currentIndex();
+    data.levelText = toStd(m_ui->levelEdit->text());
+    data.strText = toStd(m_ui->strEdit->text());
+    data.settings = m_settings;
+    data.profile = m_profile;
+    data.profile.hasteItemName = m_profile.hasteItemName;
+    data.reference = m_reference;
+    return writeProfileFile(path, data);
+}
+
+void MainDialog::reportWriteFailure(const WriteResult& result) {
+    if (!result) {
+        showMessage(this, toQ(result.error), MessageIcon::Warning);
+    }
+}
+
+void MainDialog::openProfileCommand() {
+    FileRequest request;
+    request.title = QStringLiteral("Open profile");
+    request.filter = toQ(profileFilter());
+    request.defaultExtension = toQ(profileExtension());
+    request.initialName = toQ(defaultProfileName());
+    const std::optional<QString> chosen = prompter().openFile(this, request);
+    if (!chosen) {
+        return;
+    }
+    currentProfilePath() = toPath(*chosen);
+    loadProfile(currentProfilePath());
+}
+
+void MainDialog::saveProfileCommand() {
+    reportWriteFailure(saveProfile(currentProfilePath()));
+}
+
+void MainDialog::saveProfileAsCommand() {
+    FileRequest request;
+    request.title = QStringLiteral("Save profile as");
+    request.filter = toQ(profileFilter());
+    request.defaultExtension = toQ(profileExtension());
+    request.initialName = fromPath(currentProfilePath());
+    request.confirmOverwrite = true;
+    const std::optional<QString> chosen = prompter().saveFile(this, request);
+    if (!chosen) {
+        return;
+    }
+    currentProfilePath() = toPath(*chosen);
+    reportWriteFailure(saveProfile(currentProfilePath()));
+    setWindowTitle(fromPath(profileWindowTitle(currentProfilePath())));
+}
+
+void MainDialog::done(int result) {
+    if (m_started && !m_closing) {
+        m_closing = true;
+        reportWriteFailure(saveProfile(currentProfilePath()));
+        closeHelp();
+        QDialog::done(result);
+        m_closing = false;
+        return;
+    }
+    QDialog::done(result);
+}
+
+void MainDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        // A focused button takes Enter as a click, as on the desktop's own
+        // dialogs; anywhere else Enter closes the window.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+        } else {
+            accept();
+        }
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace hiltmark::ui

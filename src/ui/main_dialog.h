@@ -1,0 +1,139 @@
+#pragma once
+
+#include "data/reference.h"
+#include "data/safe_write.h"
+#include "engine/character.h"
+#include "engine/evaluation.h"
+#include "engine/settings.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+
+namespace Ui {
+class MainDialog;
+}
+
+namespace hiltmark::ui {
+
+// The path "&Save profile" and the shut-down write to: empty at program start,
+// the default profile's name from the main window's start-up on, and whatever
+// the user picks at "&Open profile..." or "Save profile &as...".
+std::string& currentProfilePath();
+
+// The program's one top-level window. It owns the settings, the character and
+// the reference for the whole run; every figure it shows comes from
+// evaluateHands, and it writes the state to currentProfilePath whenever it
+// closes, however it is closed.
+class MainDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The command line is everything after the program name, as one string.
+    explicit MainDialog(const QString& commandLine, QWidget* parent = nullptr);
+    ~MainDialog() override;
+
+    // The opening: lists filled from the data files, the default profile (or
+    // the defaults), then the start-up announcement. exec() runs it the first
+    // time; tests call it themselves. Runs only once.
+    void startUp();
+    int exec() override;
+
+    bool hiddenMode() const { return m_hiddenMode; }
+    bool skipDefaultProfile() const { return m_skipDefaultProfile; }
+
+    CalcSettings& settings() { return m_settings; }
+    CharacterProfile& profile() { return m_profile; }
+    ReferenceConfig& reference() { return m_reference; }
+    // What the last rateBothHands showed (careerEnabled included).
+    const Evaluation& lastEvaluation() const { return m_lastEvaluation; }
+
+    // The two hands' current choices as the rating sees them.
+    HandChoice primaryChoice() const;
+    HandChoice offHandChoice() const;
+
+    void readProfileFields();
+    void rateBothHands();
+    void fillWeaponLists();
+    // Reads the weapon file again into the program-wide list (bad records are
+    // reported) and refills both selectors; both hands lose their choice.
+    void reloadWeaponList();
+    void refillKeepingSelections();
+    void clearPrimaryHand();
+    void clearOffHand();
+    void applyOffHandRule();
+    void setOffHandEnabled(bool on);
+    void updateSwapButton();
+    void onPrimaryChanged();
+    void onOffHandChanged();
+    void onHasteChanged();
+    void swapHands();
+
+    // The total DPM of the current choices at levels 1 to 60.
+    std::array<std::int32_t, careerLevels> careerSeries() const;
+
+    void setReference();
+    void selectReference();
+    void restoreDefaults();
+
+    // False when the file cannot be read; then nothing has changed.
+    bool loadProfile(const std::string& path);
+    WriteResult saveProfile(const std::string& path);
+
+    void openProfileCommand();
+    void saveProfileCommand();
+    void saveProfileAsCommand();
+
+    // Every way of closing ends here: the profile is written, the help window
+    // closed.
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildMenus();
+    void fillClassList();
+    void fillHasteList();
+    void connectControls();
+    void completeStartUp();
+    void onClassChanged();
+    void onRestrictionClicked(int box);
+    void chooseAgain(const QString& primaryName, const QString& offName);
+    WeaponType primaryChoiceType() const;
+    void showWeaponInfo(QComboBox* selector);
+    void showHandChoice(bool primary);
+    void reportWriteFailure(const WriteResult& result);
+    static const Weapon* weaponAt(const QComboBox* selector, int index);
+    static HandChoice choiceOf(const QComboBox* selector);
+
+    std::unique_ptr<::Ui::MainDialog> m_ui;
+    // Menu 134; later commands are inserted into these three.
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_configurationMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    bool m_hiddenMode = false;
+    bool m_skipDefaultProfile = false;
+    CalcSettings m_settings;
+    CharacterProfile m_profile;
+    ReferenceConfig m_reference;
+    int m_suspendProfileReads = 0;
+    WeaponType m_primaryType = WeaponType::NoType;
+    // Each restriction box's state at the last refill it caused (all start
+    // ticked): 1075, 1163, 1224.
+    std::array<bool, 3> m_restrictionAtRefill{true, true, true};
+    Evaluation m_lastEvaluation;
+    bool m_started = false;
+    bool m_closing = false;
+};
+
+} // namespace hiltmark::ui
