@@ -1,6 +1,5 @@
 #include "data/text.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -11,13 +10,6 @@
 namespace hiltmark {
 
 namespace {
-
-// The C library stops at the first NUL of a text, so everything after one is
-// out of reach of the number readers.
-std::string_view untilNul(std::string_view text) {
-    const auto nul = text.find('\0');
-    return nul == std::string_view::npos ? text : text.substr(0, nul);
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -56,8 +48,10 @@ std::string formatText(const char* format, ...) {
     return text;
 }
 
+// A NUL is neither blank, sign nor digit, so the scans below stop at one as
+// the C library does.
+
 long long leadingInteger(std::string_view text) {
-    text = untilNul(text);
     std::size_t i = skipBlanks(text, 0);
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -67,6 +61,11 @@ long long leadingInteger(std::string_view text) {
     constexpr long long maxValue = std::numeric_limits<long long>::max();
     constexpr long long minValue = std::numeric_limits<long long>::min();
     long long value = 0;
+    // Up to 18 digits cannot overflow; only longer numbers need the checks.
+    const std::size_t fastEnd = text.size() - i < 18 ? text.size() : i + 18;
+    for (; i < fastEnd && isDigit(text[i]); ++i) {
+        value = value * 10 - (text[i] - '0');
+    }
     bool saturated = false;
     for (; i < text.size() && isDigit(text[i]); ++i) {
         if (saturated) {
@@ -96,7 +95,6 @@ std::int16_t leadingInt16(std::string_view text) {
 }
 
 double leadingReal(std::string_view text) {
-    text = untilNul(text);
     const std::size_t start = skipBlanks(text, 0);
     std::size_t i = start;
     bool negative = false;

@@ -71,25 +71,30 @@ std::string badRecordMessage(std::string_view line) {
 }
 
 bool parseWeaponRecord(std::string_view line, Weapon& weapon) {
-    std::array<std::string_view, fieldCount> fields;
-    std::size_t start = 0;
+    // The positions of the 39 separators; fields are short, so a plain scan
+    // beats a library search per field.
+    std::size_t bars[fieldCount - 1];
     int count = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == separator) {
+    const char* const text = line.data();
+    const std::size_t size = line.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] == separator) {
             if (count == fieldCount - 1) {
                 return false;
             }
-            fields[static_cast<std::size_t>(count++)] = line.substr(start, i - start);
-            start = i + 1;
+            bars[count++] = i;
         }
     }
     if (count != fieldCount - 1) {
         return false;
     }
-    fields[fieldCount - 1] = line.substr(start);
+    const auto f = [&](int number) {
+        const std::size_t first = number == 1 ? 0 : bars[number - 2] + 1;
+        const std::size_t last = number == fieldCount ? size : bars[number - 1];
+        return std::string_view(text + first, last - first);
+    };
 
     weapon = Weapon{};
-    const auto f = [&fields](int number) { return fields[static_cast<std::size_t>(number - 1)]; };
     weapon.name = std::string(f(1));
     weapon.type = typeFromFileCode(f(2));
     weapon.usableBy = readClasses(f(3));
