@@ -133,6 +133,9 @@ double leadingReal(std::string_view text) {
     }
     const std::string_view number = text.substr(numberStart, i - numberStart);
     double value = 0.0;
+#if defined(__cpp_lib_to_chars)
+    // from_chars ignores the locale, so a decimal comma locale cannot change
+    // what a file means.
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
                                         std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
@@ -142,6 +145,10 @@ double leadingReal(std::string_view text) {
     } else if (result.ec != std::errc()) {
         value = 0.0;
     }
+#else
+    const std::string copy(number);
+    value = std::strtod(copy.c_str(), nullptr);
+#endif
     return negative ? -value : value;
 }
 
