@@ -20,7 +20,8 @@ struct HandRating {
 
 // Rates one weapon in one hand. The profile's otherHandWeapon is the weapon in
 // the other hand, or none. Given no weapon the rating is left untouched. A
-// weapon that cannot swing (delay 0 or below) rates as all zeros.
+// weapon that cannot swing (delay 0 or below) rates as all zeros, and so does
+// one whose values are so absurd that a result would overflow.
 void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primaryHand,
               const CalcSettings& settings, HandRating& rating);
 
@@ -29,7 +30,8 @@ void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primar
 double swingRate(const Weapon& weapon, const CharacterProfile& profile,
                  const CalcSettings& settings);
 
-// The average haste of a "spell"-type haste that a proc applies for seconds.
+// The average haste of a "spell"-type haste that a proc applies for seconds;
+// 0 for a delay of 0 or below and wherever no finite average exists.
 double spellHasteEffect(int delay, double haste, int seconds, double chance);
 
 // The primary hand's damage bonus.

@@ -66,6 +66,16 @@ TEST_F(WarriorRating, OffHandWithNothingInThePrimary) {
     expectRating(rate(sword, warrior, false), {1, 40, 88, 27.25, 15, 0, 394.8525});
 }
 
+TEST_F(WarriorRating, DamageCurveWeightsAndHitChanceFromTheSettings) {
+    CalcSettings s;
+    s.weightMin = 0.2;
+    s.weightMagic = 0.3;
+    s.weightMax = 0.5;
+    s.hitChance = 0.8;
+    // 0.3 x 40 + 0.2 x 1 + 0.5 x 88
+    expectRating(rate(sword, warrior, false, s), {1, 40, 88, 56.2, 15, 0, 56.2 * 0.8 * 15 * 1.61});
+}
+
 TEST_F(WarriorRating, DamageOverTimeProc) {
     sword.procDotDamage = 300;
     sword.procDotSeconds = 30;
@@ -329,6 +339,27 @@ TEST_F(RogueRating, BackstabBelowLevel55AndBelowDamage10) {
     const double extra = (3 * 0.104667 + 0.171) * 200;
     EXPECT_NEAR(rate(dagger, rogue, true).backstabHit, 0.1 * (96 + extra) + 0.45 * 96 + 0.45 * 76.5,
                 1e-9);
+}
+
+TEST_F(RogueRating, DoubleAttackCountsForBackstabsFromLevel55) {
+    // Level 54: Backstab 212, smallest 81; level 55: Backstab 215, smallest 82.5,
+    // double attack (220 + 55) x 0.002 = 0.55.
+    rogue.level = 54;
+    EXPECT_NEAR(rate(dagger, rogue, true).backstabHit,
+                0.1 * (169.6 + 55.1334) + 0.45 * 169.6 + 0.45 * 81, 1e-9);
+    rogue.level = 55;
+    EXPECT_NEAR(rate(dagger, rogue, true).backstabHit,
+                (0.1 * (172 + 55.1334) + 0.45 * 172 + 0.45 * 82.5) * 1.55, 1e-9);
+}
+
+TEST_F(RogueRating, BackstabsAreHastenedAsIfTheDelayWere100) {
+    dagger.haste = 0.5;
+    dagger.hasteSpellSeconds = 60;
+    CalcSettings suppressed;
+    suppressed.suppressBackstab = true;
+    const double backstabs = 6 * (1 + spellHasteEffect(100, 0.5, 60, 0.03));
+    EXPECT_NEAR(rate(dagger, rogue, true).dpm - rate(dagger, rogue, true, suppressed).dpm,
+                0.6 * 237.0134774 * backstabs, 1e-6);
 }
 
 TEST_F(RogueRating, NoBackstabOutsideItsRule) {
