@@ -86,6 +86,13 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     if (fs::is_directory(fs::path(path), ec)) {
         return failure(path, "a folder of that name is in the way");
     }
+#if !defined(_WIN32)
+    // A file the user may not write stays as it is, as an in-place write
+    // would leave it; the rename alone would not ask.
+    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0) {
+        return failure(path, errnoText(errno));
+    }
+#endif
     const std::string temp = temporaryNameFor(path);
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr) {
@@ -105,6 +112,11 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     if (!written) {
         removeQuietly(temp);
         return failure(path, error != 0 ? errnoText(error) : "the data could not be stored");
+    }
+    // The new file keeps the old one's permissions.
+    const fs::file_status old = fs::status(fs::path(path), ec);
+    if (!ec && fs::exists(old)) {
+        fs::permissions(fs::path(temp), old.permissions(), ec);
     }
     fs::rename(fs::path(temp), fs::path(path), ec);
     if (ec) {

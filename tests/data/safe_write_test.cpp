@@ -6,6 +6,10 @@
 
 #include <filesystem>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 namespace hiltmark {
 namespace {
 
@@ -64,6 +68,35 @@ TEST(SafeWrite, AFolderInTheWayKeepsItsContentAndIsReported) {
     EXPECT_EQ(readBytes(target + "/inside"), "kept");
     EXPECT_EQ(dir.entryCount(), 1u);
 }
+
+#if !defined(_WIN32)
+TEST(SafeWrite, TheNewFileKeepsTheOldPermissions) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const std::string target = dir.file("main.1.85.pro");
+    writeBytes(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(writeFileAtomically(target, "new"));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(SafeWrite, AReadOnlyFileIsNotReplaced) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permission bits do not stop root";
+    }
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const std::string target = dir.file("haste.1.85.txt");
+    writeBytes(target, "old");
+    fs::permissions(target, fs::perms::owner_read);
+    const WriteResult result = writeFileAtomically(target, "new");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(readBytes(target), "old");
+    EXPECT_EQ(dir.entryCount(), 1u);
+}
+#endif
 
 TEST(RenameWithoutReplacing, MovesOnlyOntoAFreeName) {
     TempDir dir;
