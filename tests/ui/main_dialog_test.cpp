@@ -552,6 +552,16 @@ TEST_F(MainDialogTest, RestoreDefaultsWithATwoHandedWeaponKeepsTheOffHandDisable
     EXPECT_FALSE(enabled(1033));
 }
 
+TEST_F(MainDialogTest, RestoreDefaultsLeavesTheRestrictionsAsTheBoxesShow) {
+    startWithSamples();
+    click(1163);
+    command(32785);
+    EXPECT_FALSE(control<QCheckBox>(1163)->isChecked());
+    EXPECT_FALSE(window().settings().restrictToActive);
+    EXPECT_TRUE(window().settings().restrictToClass);
+    EXPECT_TRUE(entries(1032).contains("Old Axe"));
+}
+
 TEST_F(MainDialogTest, AProfileThatCannotBeWrittenIsReported) {
     startWithSamples();
     const std::string missing = path("no such folder/x.1.85.pro").toStdString();
