@@ -276,17 +276,19 @@ void MainDialog::completeStartUp() {
 }
 
 void MainDialog::reloadWeaponList() {
-    // Bad records are shown once the wait cursor is gone, in file order.
+    // The selectors point into the list, so they are refilled before any
+    // message box runs an event loop; the bad records are then shown in file
+    // order, once the wait cursor is gone.
     std::vector<std::string> badRecords;
     {
         const WaitCursor wait;
         loadWeaponList(
             [&badRecords](const std::string& message) { badRecords.push_back(message); });
+        fillWeaponLists();
     }
     for (const std::string& message : badRecords) {
         showMessage(this, toQ(message), MessageIcon::Warning);
     }
-    fillWeaponLists();
 }
 
 const Weapon* MainDialog::weaponAt(const QComboBox* selector, int index) {
