@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QValidator>
 
 namespace hiltmark::ui::test {
 namespace {
@@ -94,6 +95,12 @@ TEST_F(MainDialogTest, StartsWithoutFilesAtTheDefaultsAndWritesTheDefaultProfile
     }
     EXPECT_EQ(currentProfilePath(), "default.1.85.pro");
     EXPECT_TRUE(prompts.messages.empty());
+    for (int id : {1002, 1003}) {
+        QString typed = QStringLiteral("4x");
+        int at = 2;
+        ASSERT_NE(field(id)->validator(), nullptr);
+        EXPECT_EQ(field(id)->validator()->validate(typed, at), QValidator::Invalid);
+    }
 
     ASSERT_FALSE(QFile::exists(path("default.1.85.pro")));
     window().close();
