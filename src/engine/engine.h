@@ -7,5 +7,6 @@
 // rateHand. Nothing here knows about windows or files.
 
 #include "engine/character.h"
+#include "engine/evaluation.h"
 #include "engine/rating.h"
 #include "engine/settings.h"

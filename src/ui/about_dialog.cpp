@@ -9,7 +9,7 @@
 namespace hiltmark::ui {
 
 AboutDialog::AboutDialog(QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::AboutDialog>()) {
+    : QDialog(parent), m_ui(std::make_unique<::Ui::AboutDialog>()) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
     m_ui->banner->setPixmap(bannerPixmap());

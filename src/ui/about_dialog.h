@@ -23,7 +23,7 @@ private slots:
     void showRevisions();
 
 private:
-    std::unique_ptr<Ui::AboutDialog> m_ui;
+    std::unique_ptr<::Ui::AboutDialog> m_ui;
 };
 
 } // namespace hiltmark::ui

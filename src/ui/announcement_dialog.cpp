@@ -20,7 +20,7 @@ QString qtName(const std::string& name) {
 } // namespace
 
 AnnouncementDialog::AnnouncementDialog(QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::AnnouncementDialog>()) {
+    : QDialog(parent), m_ui(std::make_unique<::Ui::AnnouncementDialog>()) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
     setWindowTitle(

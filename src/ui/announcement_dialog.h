@@ -29,7 +29,7 @@ public slots:
     void accept() override;
 
 private:
-    std::unique_ptr<Ui::AnnouncementDialog> m_ui;
+    std::unique_ptr<::Ui::AnnouncementDialog> m_ui;
 };
 
 } // namespace hiltmark::ui

@@ -8,13 +8,16 @@
 #include "ui/about_dialog.h"
 #include "ui/announcement_dialog.h"
 #include "ui/artwork.h"
+#include "ui/calc_options_dialog.h"
 #include "ui/control_id.h"
+#include "ui/haste_file_dialog.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
-#include "ui_main_dialog.h"
-// Last: it declares a Ui namespace of its own inside hiltmark::ui.
 #include "ui/weapon_editor_dialog.h"
+#include "ui/weapon_file_dialog.h"
+#include "ui/wielder_dialog.h"
+#include "ui_main_dialog.h"
 
 #include <QAction>
 #include <QFile>
@@ -160,9 +163,9 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
 MainDialog::~MainDialog() = default;
 
 void MainDialog::buildMenus() {
-    m_menuBar = new QMenuBar(this);
-    setControlId(m_menuBar, 134);
-    layout()->setMenuBar(m_menuBar);
+    auto* menuBar = new QMenuBar(this);
+    setControlId(menuBar, 134);
+    layout()->setMenuBar(menuBar);
 
     auto command = [this](QMenu* menu, int id, const char* text, auto handler) {
         QAction* action = menu->addAction(QString::fromLatin1(text));
@@ -171,30 +174,50 @@ void MainDialog::buildMenus() {
         return action;
     };
 
-    m_fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
-    command(m_fileMenu, 32788, "&Open profile...", [this] { openProfileCommand(); });
-    command(m_fileMenu, 32787, "&Save profile", [this] { saveProfileCommand(); });
-    command(m_fileMenu, 32786, "Save profile &as...", [this] { saveProfileAsCommand(); });
-    m_fileMenu->addSeparator();
-    command(m_fileMenu, 57665, "E&xit", [this] { close(); });
+    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    command(file, 32788, "&Open profile...", [this] { openProfileCommand(); });
+    command(file, 32787, "&Save profile", [this] { saveProfileCommand(); });
+    command(file, 32786, "Save profile &as...", [this] { saveProfileAsCommand(); });
+    file->addSeparator();
+    command(file, 32771, "Edit &weapon file...", [this] { editWeaponFileCommand(); });
+    command(file, 32789, "Edit &haste item file...", [this] {
+        // Saved items reach the haste selector at the next start.
+        HasteFileDialog dialog(m_settings, this);
+        dialog.exec();
+    });
+    file->addSeparator();
+    command(file, 57665, "E&xit", [this] { close(); });
 
-    m_configurationMenu = m_menuBar->addMenu(QStringLiteral("&Configuration"));
-    command(m_configurationMenu, 32780, "Set &current weapons as reference",
-            [this] { setReference(); });
-    command(m_configurationMenu, 32790, "&Select current reference configuration",
+    QMenu* configuration = menuBar->addMenu(QStringLiteral("&Configuration"));
+    command(configuration, 32780, "Set &current weapons as reference", [this] { setReference(); });
+    command(configuration, 32790, "&Select current reference configuration",
             [this] { selectReference(); });
-    m_configurationMenu->addSeparator();
-    command(m_configurationMenu, 32785, "&Restore default settings", [this] { restoreDefaults(); });
+    configuration->addSeparator();
+    command(configuration, 32781, "Calculation &options...", [this] {
+        CalcOptionsDialog dialog(m_settings, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            readProfileFields();
+            rateBothHands();
+        }
+    });
+    command(configuration, 32793, "&Wielder options...", [this] {
+        WielderDialog dialog(m_profile, m_settings, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            readProfileFields();
+            rateBothHands();
+        }
+    });
+    command(configuration, 32785, "&Restore default settings", [this] { restoreDefaults(); });
 
-    m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
-    command(m_helpMenu, 57670, "&Using Hiltmark...", [this] { showHelp(this); });
-    m_helpMenu->addSeparator();
-    command(m_helpMenu, 32792, "View &startup message...", [this] {
+    QMenu* help = menuBar->addMenu(QStringLiteral("&Help"));
+    command(help, 57670, "&Using Hiltmark...", [this] { showHelp(this); });
+    help->addSeparator();
+    command(help, 32792, "View &startup message...", [this] {
         AnnouncementDialog dialog(this);
         dialog.exec();
     });
-    m_helpMenu->addSeparator();
-    command(m_helpMenu, 32774, "&About Hiltmark...", [this] {
+    help->addSeparator();
+    command(help, 32774, "&About Hiltmark...", [this] {
         AboutDialog dialog(this);
         dialog.exec();
     });
@@ -273,6 +296,14 @@ void MainDialog::completeStartUp() {
         restoreDefaults();
     }
     AnnouncementDialog::showAtStartup(nullptr);
+}
+
+void MainDialog::editWeaponFileCommand() {
+    WeaponFileDialog dialog(m_settings, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        // Both hands lose their choice; the figures stay until the next rating.
+        reloadWeaponList();
+    }
 }
 
 void MainDialog::reloadWeaponList() {
@@ -681,12 +712,9 @@ void MainDialog::restoreDefaults() {
     m_ui->levelEdit->setText(QStringLiteral("50"));
     m_ui->strEdit->setText(QStringLiteral("110"));
     m_ui->classCombo->setCurrentIndex(0);
+    // All fourteen fields, the three restrictions included: the boxes keep
+    // their state, and the next click on one copies it again.
     m_settings = CalcSettings{};
-    // The restrictions follow the boxes, which the defaults leave as they are,
-    // so the finder never restricts more than the boxes show.
-    m_settings.restrictToClass = m_ui->restrictClassCheck->isChecked();
-    m_settings.restrictToActive = m_ui->restrictActiveCheck->isChecked();
-    m_settings.restrictToUnsuppressed = m_ui->restrictUnsuppressedCheck->isChecked();
     resetProfileDefaults(m_profile);
     m_ui->hasteCombo->setCurrentIndex(-1);
     --m_suspendProfileReads;

@@ -16,8 +16,6 @@
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
-class QMenu;
-class QMenuBar;
 
 namespace Ui {
 class MainDialog;
@@ -91,6 +89,9 @@ public:
     void openProfileCommand();
     void saveProfileCommand();
     void saveProfileAsCommand();
+    // "Edit &weapon file...": after OK the weapon file is read again and both
+    // selectors are refilled.
+    void editWeaponFileCommand();
 
     // Every way of closing ends here: the profile is written, the help window
     // closed.
@@ -116,11 +117,6 @@ private:
     static HandChoice choiceOf(const QComboBox* selector);
 
     std::unique_ptr<::Ui::MainDialog> m_ui;
-    // Menu 134; later commands are inserted into these three.
-    QMenuBar* m_menuBar = nullptr;
-    QMenu* m_fileMenu = nullptr;
-    QMenu* m_configurationMenu = nullptr;
-    QMenu* m_helpMenu = nullptr;
     bool m_hiddenMode = false;
     bool m_skipDefaultProfile = false;
     CalcSettings m_settings;

@@ -9,7 +9,7 @@
 namespace hiltmark::ui {
 
 RevisionsDialog::RevisionsDialog(QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::RevisionsDialog>()) {
+    : QDialog(parent), m_ui(std::make_unique<::Ui::RevisionsDialog>()) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
     showTextFile(this, m_ui->revisionsText, QString::fromStdString(revisionsFileName()));

@@ -19,7 +19,7 @@ public:
     ~RevisionsDialog() override;
 
 private:
-    std::unique_ptr<Ui::RevisionsDialog> m_ui;
+    std::unique_ptr<::Ui::RevisionsDialog> m_ui;
 };
 
 } // namespace hiltmark::ui

@@ -109,7 +109,7 @@ bool holdsSeparatorOrLineBreak(const QString& text) {
 
 WeaponEditorDialog::WeaponEditorDialog(WeaponOwner* owner, const Weapon* weapon,
                                        const CalcSettings& settings, bool readOnly, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::WeaponEditorDialog>()), m_owner(owner),
+    : QDialog(parent), m_ui(std::make_unique<::Ui::WeaponEditorDialog>()), m_owner(owner),
       m_settings(settings), m_readOnly(readOnly) {
     m_ui->setupUi(this);
 

@@ -10,6 +10,10 @@
 class QCheckBox;
 class QLineEdit;
 
+namespace Ui {
+class WeaponEditorDialog;
+}
+
 namespace hiltmark::ui {
 
 // Receives the weapons the editor makes (the Weapon File dialog).
@@ -20,10 +24,6 @@ public:
     // result of the edit.
     virtual void addWeapon(std::unique_ptr<Weapon> weapon) = 0;
 };
-
-namespace Ui {
-class WeaponEditorDialog;
-}
 
 // "Weapon File Editor": every field of one weapon. With an owner it edits (no
 // weapon: New) and hands a new weapon to the owner on OK; with readOnly it is
@@ -54,7 +54,7 @@ private:
     void onSpellTypeClicked();
     void limitNotes();
 
-    std::unique_ptr<Ui::WeaponEditorDialog> m_ui;
+    std::unique_ptr<::Ui::WeaponEditorDialog> m_ui;
     QCheckBox* m_classChecks[classCount] = {};
     WeaponOwner* m_owner;
     const CalcSettings& m_settings;

@@ -32,7 +32,7 @@ QString fromText(const std::string& text) {
 } // namespace
 
 WeaponFileDialog::WeaponFileDialog(const CalcSettings& settings, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::WeaponFileDialog>()), m_settings(settings),
+    : QDialog(parent), m_ui(std::make_unique<::Ui::WeaponFileDialog>()), m_settings(settings),
       m_filePath(weaponFileName()) {
     m_ui->setupUi(this);
     m_ui->weaponList->setSelectionMode(QAbstractItemView::SingleSelection);

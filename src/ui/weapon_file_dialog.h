@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-namespace hiltmark::ui {
-
 namespace Ui {
 class WeaponFileDialog;
 }
+
+namespace hiltmark::ui {
 
 // "Weapon File": every weapon of the weapon list by name, with New, Edit and
 // Delete. The dialog works on its own entries; the weapon list is never
@@ -63,7 +63,7 @@ private:
     void onEdit();
     void onDelete();
 
-    std::unique_ptr<Ui::WeaponFileDialog> m_ui;
+    std::unique_ptr<::Ui::WeaponFileDialog> m_ui;
     const CalcSettings& m_settings;
     std::string m_filePath;
     // Parallel to the rows of the list box.

@@ -559,14 +559,18 @@ TEST_F(MainDialogTest, RestoreDefaultsWithATwoHandedWeaponKeepsTheOffHandDisable
     EXPECT_FALSE(enabled(1033));
 }
 
-TEST_F(MainDialogTest, RestoreDefaultsLeavesTheRestrictionsAsTheBoxesShow) {
+TEST_F(MainDialogTest, RestoreDefaultsRestrictsTheSettingsUntilTheBoxIsClickedAgain) {
     startWithSamples();
     click(1163);
     command(32785);
+    // The box keeps its state and the lists follow it, while the settings
+    // (which the finder reads) are back at their defaults until the next click.
     EXPECT_FALSE(control<QCheckBox>(1163)->isChecked());
-    EXPECT_FALSE(window().settings().restrictToActive);
-    EXPECT_TRUE(window().settings().restrictToClass);
     EXPECT_TRUE(entries(1032).contains("Old Axe"));
+    EXPECT_TRUE(window().settings().restrictToActive);
+    click(1163);
+    EXPECT_TRUE(window().settings().restrictToActive);
+    EXPECT_TRUE(control<QCheckBox>(1163)->isChecked());
 }
 
 TEST_F(MainDialogTest, AProfileThatCannotBeWrittenIsReported) {
