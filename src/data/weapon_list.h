@@ -52,8 +52,8 @@ public:
 // Runs the predicate over the list in file order, sorts the accepted results
 // when a sorter is given, and replaces the output's content with them.
 // Returns the number of results.
-std::size_t filterAndSort(const WeaponList& list, WeaponPredicate& predicate,
-                          ResultSorter* sorter, ResultList& output);
+std::size_t filterAndSort(const WeaponList& list, WeaponPredicate& predicate, ResultSorter* sorter,
+                          ResultList& output);
 
 // The main window's filter: class, activity and suppression, in that order.
 class MainWeaponFilter : public WeaponPredicate {

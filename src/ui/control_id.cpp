@@ -16,7 +16,9 @@ QObject* findControlObject(const QObject* root, int id) {
     return nullptr;
 }
 
-void setControlId(QObject* object, int id) { object->setProperty(controlIdProperty, id); }
+void setControlId(QObject* object, int id) {
+    object->setProperty(controlIdProperty, id);
+}
 
 int controlId(const QObject* object) {
     const QVariant value = object->property(controlIdProperty);

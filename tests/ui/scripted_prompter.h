@@ -59,7 +59,7 @@ public:
     }
 
     std::vector<Message> messages;
-    std::deque<MessageAnswer> answers;             // for Yes/No questions
+    std::deque<MessageAnswer> answers;              // for Yes/No questions
     std::deque<std::optional<QString>> fileAnswers; // for file choosers
     std::vector<FileRequest> openRequests;
     std::vector<FileRequest> saveRequests;
