@@ -40,23 +40,8 @@ HasteFields splitHasteLine(std::string_view line) {
 // Calls visit with the fields of every item line, in file order; false when
 // the file cannot be opened.
 template <typename Visit> bool readHasteFile(const std::string& path, Visit visit) {
-    InputFile file(path);
-    if (!file) {
-        return false;
-    }
-    LineReader reader(file.get());
-    std::string line;
-    // Lines are taken whole, as in the weapon file, so long notes survive.
-    while (reader.next(line)) {
-        if (line.empty()) {
-            break;
-        }
-        if (line.size() >= 2 && line[0] == '/' && line[1] == '/') {
-            continue;
-        }
-        visit(splitHasteLine(line));
-    }
-    return true;
+    return forEachRecordLine(path,
+                             [&visit](std::string_view line) { visit(splitHasteLine(line)); });
 }
 
 // Tenths of a percent, truncated toward zero; NaN gives 0 and values beyond

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hiltmark {
@@ -50,5 +51,28 @@ public:
 private:
     std::FILE* m_file;
 };
+
+// Calls visit with every record line of a weapon or haste file, in file
+// order: reading ends at the first empty line, and lines that begin with "//"
+// are comments. Lines are taken whole, so long notes survive. False when the
+// file cannot be opened.
+template <typename Visit> bool forEachRecordLine(const std::string& path, Visit&& visit) {
+    InputFile file(path);
+    if (!file) {
+        return false;
+    }
+    LineReader reader(file.get());
+    std::string line;
+    while (reader.next(line)) {
+        if (line.empty()) {
+            break;
+        }
+        if (std::string_view(line).starts_with("//")) {
+            continue;
+        }
+        visit(std::string_view(line));
+    }
+    return true;
+}
 
 } // namespace hiltmark

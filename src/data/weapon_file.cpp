@@ -133,30 +133,16 @@ bool parseWeaponRecord(std::string_view line, Weapon& weapon) {
 
 void readWeaponFile(const std::string& path, WeaponList& list, const BadRecordReporter& reporter) {
     list.clear();
-    InputFile file(path);
-    if (!file) {
-        return;
-    }
-    LineReader reader(file.get());
-    std::string line;
-    // Lines are taken whole: a record with long notes is longer than a fixed
-    // line buffer would hold, and cutting it would lose the weapon.
-    while (reader.next(line)) {
-        if (line.empty()) {
-            break;
-        }
-        if (line.size() >= 2 && line[0] == '/' && line[1] == '/') {
-            continue;
-        }
+    forEachRecordLine(path, [&](std::string_view line) {
         auto weapon = std::make_unique<Weapon>();
         if (!parseWeaponRecord(line, *weapon)) {
             if (reporter) {
                 reporter(badRecordMessage(line));
             }
-            continue;
+            return;
         }
         list.append(std::move(weapon));
-    }
+    });
 }
 
 std::string weaponRecordLine(const Weapon& weapon) {
