@@ -1,5 +1,6 @@
 #include "ui/haste_editor_dialog.h"
 
+#include "ui/data_text.h"
 #include "ui/haste_file_dialog.h"
 #include "ui/platform/prompter.h"
 #include "ui_haste_editor_dialog.h"
@@ -8,27 +9,6 @@
 #include <QPlainTextEdit>
 
 namespace hiltmark::ui {
-
-namespace {
-
-// The file's texts are 8-bit; Latin-1 carries every byte through unchanged.
-QString latin1Text(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string latin1Bytes(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
-// "|" separates the file's fields and a line break ends its line.
-bool fitsOneField(const QString& text) {
-    return !text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('\n')) &&
-           !text.contains(QLatin1Char('\r')) && !text.contains(QChar::LineSeparator) &&
-           !text.contains(QChar::ParagraphSeparator);
-}
-
-} // namespace
 
 HasteEditorDialog::HasteEditorDialog(HasteFileDialog& owner, HasteItem* item,
                                      const CalcSettings& settings, QWidget* parent)
@@ -39,11 +19,11 @@ HasteEditorDialog::HasteEditorDialog(HasteFileDialog& owner, HasteItem* item,
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &HasteEditorDialog::reject);
 
     if (m_item != nullptr) {
-        m_ui->nameEdit->setText(latin1Text(m_item->name));
+        m_ui->nameEdit->setText(fromDataText(m_item->name));
         const double shown =
             m_settings.hasteAsDelayReduction ? hasteToDelayReduction(m_item->haste) : m_item->haste;
         m_ui->hasteEdit->setText(QString::fromStdString(showPercentField(shown, 1)));
-        m_ui->notesEdit->setPlainText(latin1Text(m_item->notes));
+        m_ui->notesEdit->setPlainText(fromDataText(m_item->notes));
     }
     m_ui->okButton->setEnabled(false);
 
@@ -69,12 +49,12 @@ void HasteEditorDialog::accept() {
     }
     const QString name = m_ui->nameEdit->text();
     const QString notes = m_ui->notesEdit->toPlainText();
-    if (!fitsOneField(name)) {
+    if (breaksDataLine(name)) {
         showMessage(this, QStringLiteral("The name cannot contain \"|\" or a line break."),
                     MessageIcon::Warning);
         return;
     }
-    if (!fitsOneField(notes)) {
+    if (breaksDataLine(notes)) {
         showMessage(this, QStringLiteral("The notes cannot contain \"|\" or a line break."),
                     MessageIcon::Warning);
         return;
@@ -95,9 +75,9 @@ void HasteEditorDialog::accept() {
         made = std::make_unique<HasteItem>();
         target = made.get();
     }
-    target->name = latin1Bytes(name);
+    target->name = toDataText(name);
     target->haste = haste;
-    target->notes = latin1Bytes(notes);
+    target->notes = toDataText(notes);
     if (made) {
         m_owner.addItem(std::move(made));
     }

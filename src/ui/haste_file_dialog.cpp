@@ -2,6 +2,7 @@
 
 #include "data/names.h"
 #include "data/text.h"
+#include "ui/data_text.h"
 #include "ui/haste_editor_dialog.h"
 #include "ui/platform/prompter.h"
 #include "ui_haste_file_dialog.h"
@@ -12,11 +13,6 @@
 namespace hiltmark::ui {
 
 namespace {
-
-// The file's texts are 8-bit; Latin-1 carries every byte through unchanged.
-QString latin1Text(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 HasteItem* itemOf(const QListWidgetItem* entry) {
     return reinterpret_cast<HasteItem*>(entry->data(Qt::UserRole).value<quintptr>());
@@ -68,7 +64,7 @@ void HasteFileDialog::insertEntry(HasteItem* item) {
            compareIgnoringCase(itemOf(list->item(row))->name, item->name) <= 0) {
         ++row;
     }
-    auto* entry = new QListWidgetItem(latin1Text(item->name));
+    auto* entry = new QListWidgetItem(fromDataText(item->name));
     entry->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
     list->insertItem(row, entry);
 }

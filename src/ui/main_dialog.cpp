@@ -10,6 +10,7 @@
 #include "ui/artwork.h"
 #include "ui/calc_options_dialog.h"
 #include "ui/control_id.h"
+#include "ui/data_text.h"
 #include "ui/haste_file_dialog.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
@@ -36,15 +37,6 @@
 namespace hiltmark::ui {
 
 namespace {
-
-// The data files' texts are 8-bit; Latin-1 maps every byte to one character
-// and back, so names survive the trip through the selectors unchanged.
-QString toQ(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-std::string toStd(const QString& text) {
-    return text.toLatin1().toStdString();
-}
 
 // Paths come from the file dialogs and go to the C library in the file
 // system's own encoding.
@@ -80,15 +72,15 @@ constexpr ClassEntry classEntries[] = {{"Warrior", ClassBit::Warrior},
                                        {"Monk", ClassBit::Monk}};
 
 void setInteger(QLineEdit* field, int value) {
-    field->setText(toQ(formatText(integerFormat.data(), value)));
+    field->setText(fromDataText(formatText(integerFormat.data(), value)));
 }
 
 void setRating(QLineEdit* field, double value) {
-    field->setText(toQ(formatText(ratingFormat.data(), value)));
+    field->setText(fromDataText(formatText(ratingFormat.data(), value)));
 }
 
 void setPercent(QLineEdit* field, int value) {
-    field->setText(toQ(formatText(percentFormat.data(), value)));
+    field->setText(fromDataText(formatText(percentFormat.data(), value)));
 }
 
 // Fills a selector in one model insertion: per-item insertion into a combo
@@ -105,12 +97,12 @@ void fillSelector(QComboBox* selector, const std::vector<const Weapon*>& weapons
                       weaponRole);
         items.append(item);
     };
-    add(toQ(noneLabel), nullptr);
+    add(fromDataText(noneLabel), nullptr);
     if (withFist) {
-        add(toQ(fistLabel), nullptr);
+        add(fromDataText(fistLabel), nullptr);
     }
     for (const Weapon* w : weapons) {
-        add(toQ(w->name), w);
+        add(fromDataText(w->name), w);
     }
     auto* model = qobject_cast<QStandardItemModel*>(selector->model());
     model->invisibleRootItem()->appendRows(items);
@@ -120,9 +112,9 @@ void fillSelector(QComboBox* selector, const std::vector<const Weapon*>& weapons
 // The first entry whose text equals the name, letter case ignored; -1 when
 // none does.
 int findIgnoringCase(const QComboBox* selector, const QString& name) {
-    const std::string wanted = toStd(name);
+    const std::string wanted = toDataText(name);
     for (int i = 0; i < selector->count(); ++i) {
-        if (equalsIgnoringCase(toStd(selector->itemText(i)), wanted)) {
+        if (equalsIgnoringCase(toDataText(selector->itemText(i)), wanted)) {
             return i;
         }
     }
@@ -262,7 +254,7 @@ void MainDialog::fillHasteList() {
     const QSignalBlocker blocker(box);
     box->clear();
     for (const HasteEntry& entry : loadHasteEntries(hasteFileName())) {
-        box->addItem(toQ(entry.text), QVariant(entry.value));
+        box->addItem(fromDataText(entry.text), QVariant(entry.value));
     }
     box->setCurrentIndex(-1);
 }
@@ -318,7 +310,7 @@ void MainDialog::reloadWeaponList() {
         fillWeaponLists();
     }
     for (const std::string& message : badRecords) {
-        showMessage(this, toQ(message), MessageIcon::Warning);
+        showMessage(this, fromDataText(message), MessageIcon::Warning);
     }
 }
 
@@ -381,12 +373,12 @@ void MainDialog::readProfileFields() {
     if (m_suspendProfileReads > 0) {
         return;
     }
-    m_profile.level = static_cast<std::uint16_t>(leadingInt16(toStd(m_ui->levelEdit->text())));
+    m_profile.level = static_cast<std::uint16_t>(leadingInt16(toDataText(m_ui->levelEdit->text())));
     const QVariant bit = m_ui->classCombo->currentData();
     if (bit.isValid()) {
         m_profile.classBit = static_cast<ClassMask>(bit.toInt());
     }
-    m_profile.str = static_cast<std::uint16_t>(leadingInt16(toStd(m_ui->strEdit->text())));
+    m_profile.str = static_cast<std::uint16_t>(leadingInt16(toDataText(m_ui->strEdit->text())));
     applyOffHandRule();
     rateBothHands();
 }
@@ -559,7 +551,7 @@ void MainDialog::showHandChoice(bool primary) {
     }
     const Weapon* weapon = choice.carried();
     if (weapon == nullptr) {
-        type->setText(toQ(typeDisplayName(WeaponType::HandToHand)));
+        type->setText(fromDataText(typeDisplayName(WeaponType::HandToHand)));
         setInteger(damage, handToHandDamage(m_profile));
         setInteger(delay, handToHandDelay(m_profile));
         info->setEnabled(false);
@@ -568,7 +560,7 @@ void MainDialog::showHandChoice(bool primary) {
         }
         return;
     }
-    type->setText(toQ(typeDisplayName(weapon->type)));
+    type->setText(fromDataText(typeDisplayName(weapon->type)));
     setInteger(damage, weapon->damage);
     setInteger(delay, weapon->delay);
     info->setEnabled(true);
@@ -602,7 +594,7 @@ void MainDialog::onHasteChanged() {
     const int value = index >= 0 ? box->itemData(index).toInt() : 0;
     if (value != 0) {
         m_profile.haste = value * 0.001;
-        m_profile.hasteItemName = toStd(box->itemText(index));
+        m_profile.hasteItemName = toDataText(box->itemText(index));
     } else {
         m_profile.haste = 0.0;
         m_profile.hasteItemName.clear();
@@ -660,11 +652,11 @@ void MainDialog::showWeaponInfo(QComboBox* selector) {
 }
 
 void MainDialog::setReference() {
-    m_reference.primaryName = referenceName(toStd(m_ui->primaryCombo->currentText()));
-    m_reference.offName = referenceName(toStd(m_ui->offCombo->currentText()));
+    m_reference.primaryName = referenceName(toDataText(m_ui->primaryCombo->currentText()));
+    m_reference.offName = referenceName(toDataText(m_ui->offCombo->currentText()));
     const int haste = m_ui->hasteCombo->currentIndex();
     m_reference.hasteName =
-        haste >= 0 ? referenceName(toStd(m_ui->hasteCombo->itemText(haste))) : std::string();
+        haste >= 0 ? referenceName(toDataText(m_ui->hasteCombo->itemText(haste))) : std::string();
     m_reference.label =
         referenceLabel(m_reference.primaryName, m_reference.offName, m_reference.hasteName);
     m_reference.careerDpm = careerSeries();
@@ -679,25 +671,27 @@ void MainDialog::selectReference() {
         if (name.empty()) {
             return;
         }
-        const int index = findIgnoringCase(selector, toQ(name));
+        const int index = findIgnoringCase(selector, fromDataText(name));
         if (index >= 0) {
             selector->setCurrentIndex(index);
         } else {
-            showMessage(this, toQ(formatText(notFound, hand, name.c_str())), MessageIcon::Warning);
+            showMessage(this, fromDataText(formatText(notFound, hand, name.c_str())),
+                        MessageIcon::Warning);
         }
     };
     chooseWeapon(m_ui->primaryCombo, m_reference.primaryName, "primary");
     chooseWeapon(m_ui->offCombo, m_reference.offName, "off");
     if (!m_reference.hasteName.empty()) {
-        const int index = findIgnoringCase(m_ui->hasteCombo, toQ(m_reference.hasteName));
+        const int index = findIgnoringCase(m_ui->hasteCombo, fromDataText(m_reference.hasteName));
         if (index >= 0) {
             m_ui->hasteCombo->setCurrentIndex(index);
         } else {
-            showMessage(this,
-                        toQ(formatText("The reference haste item (%s) was not found in the "
-                                       "current list of haste items.",
-                                       m_reference.hasteName.c_str())),
-                        MessageIcon::Warning);
+            showMessage(
+                this,
+                fromDataText(formatText("The reference haste item (%s) was not found in the "
+                                        "current list of haste items.",
+                                        m_reference.hasteName.c_str())),
+                MessageIcon::Warning);
         }
     } else {
         m_ui->hasteCombo->setCurrentIndex(-1);
@@ -733,8 +727,8 @@ bool MainDialog::loadProfile(const std::string& path) {
     ::Ui::MainDialog& ui = *m_ui;
     ui.classCombo->setCurrentIndex(data.classIndex);
 
-    const QString level = toQ(data.levelText);
-    const QString str = toQ(data.strText);
+    const QString level = fromDataText(data.levelText);
+    const QString str = fromDataText(data.strText);
     const bool textsChange = ui.levelEdit->text() != level || ui.strEdit->text() != str;
     ui.levelEdit->setText(level);
     ui.strEdit->setText(str);
@@ -766,7 +760,7 @@ bool MainDialog::loadProfile(const std::string& path) {
 
     const std::string& name = m_profile.hasteItemName;
     for (int i = 0; i < ui.hasteCombo->count(); ++i) {
-        if (startsWithIgnoringCase(toStd(ui.hasteCombo->itemText(i)), name)) {
+        if (startsWithIgnoringCase(toDataText(ui.hasteCombo->itemText(i)), name)) {
             ui.hasteCombo->setCurrentIndex(i);
             break;
         }
@@ -781,8 +775,8 @@ bool MainDialog::loadProfile(const std::string& path) {
 WriteResult MainDialog::saveProfile(const std::string& path) {
     ProfileData data;
     data.classIndex = m_ui->classCombo->currentIndex();
-    data.levelText = toStd(m_ui->levelEdit->text());
-    data.strText = toStd(m_ui->strEdit->text());
+    data.levelText = toDataText(m_ui->levelEdit->text());
+    data.strText = toDataText(m_ui->strEdit->text());
     data.settings = m_settings;
     data.profile = m_profile;
     data.profile.hasteItemName = m_profile.hasteItemName;
@@ -792,16 +786,16 @@ WriteResult MainDialog::saveProfile(const std::string& path) {
 
 void MainDialog::reportWriteFailure(const WriteResult& result) {
     if (!result) {
-        showMessage(this, toQ(result.error), MessageIcon::Warning);
+        showMessage(this, fromDataText(result.error), MessageIcon::Warning);
     }
 }
 
 void MainDialog::openProfileCommand() {
     FileRequest request;
     request.title = QStringLiteral("Open profile");
-    request.filter = toQ(profileFilter());
-    request.defaultExtension = toQ(profileExtension());
-    request.initialName = toQ(defaultProfileName());
+    request.filter = fromDataText(profileFilter());
+    request.defaultExtension = fromDataText(profileExtension());
+    request.initialName = fromDataText(defaultProfileName());
     const std::optional<QString> chosen = prompter().openFile(this, request);
     if (!chosen) {
         return;
@@ -817,8 +811,8 @@ void MainDialog::saveProfileCommand() {
 void MainDialog::saveProfileAsCommand() {
     FileRequest request;
     request.title = QStringLiteral("Save profile as");
-    request.filter = toQ(profileFilter());
-    request.defaultExtension = toQ(profileExtension());
+    request.filter = fromDataText(profileFilter());
+    request.defaultExtension = fromDataText(profileExtension());
     request.initialName = fromPath(currentProfilePath());
     request.confirmOverwrite = true;
     const std::optional<QString> chosen = prompter().saveFile(this, request);

@@ -3,6 +3,7 @@
 #include "data/names.h"
 #include "data/text.h"
 #include "ui/control_id.h"
+#include "ui/data_text.h"
 #include "ui/platform/prompter.h"
 
 #include "ui_weapon_editor_dialog.h"
@@ -75,17 +76,8 @@ const QString reductionWarning = QStringLiteral(
 const QString hasteWarning = QStringLiteral("The haste is not a number that can be stored.");
 const QString typeWarning = QStringLiteral("Please choose the weapon's type.");
 
-// The weapon file is 8-bit text; its texts map one byte to one character.
-QString fromText(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string toText(const QString& text) {
-    return text.toLatin1().toStdString();
-}
-
 std::int32_t readInt32(const QString& text) {
-    const long long value = leadingInteger(toText(text));
+    const long long value = leadingInteger(toDataText(text));
     if (value > std::numeric_limits<std::int32_t>::max()) {
         return std::numeric_limits<std::int32_t>::max();
     }
@@ -93,16 +85,6 @@ std::int32_t readInt32(const QString& text) {
         return std::numeric_limits<std::int32_t>::min();
     }
     return static_cast<std::int32_t>(value);
-}
-
-bool holdsSeparatorOrLineBreak(const QString& text) {
-    for (const QChar c : text) {
-        if (c == u'|' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -166,7 +148,7 @@ WeaponEditorDialog::WeaponEditorDialog(WeaponOwner* owner, const Weapon* weapon,
 WeaponEditorDialog::~WeaponEditorDialog() = default;
 
 void WeaponEditorDialog::showWeapon(const Weapon& weapon) {
-    m_ui->nameEdit->setText(fromText(weapon.name));
+    m_ui->nameEdit->setText(fromDataText(weapon.name));
     const auto type = static_cast<std::int32_t>(weapon.type);
     m_ui->typeCombo->setCurrentIndex(type >= 0 && type < 6 ? type : -1);
     for (int bit = 0; bit < classCount; ++bit) {
@@ -178,7 +160,7 @@ void WeaponEditorDialog::showWeapon(const Weapon& weapon) {
     const double shown =
         m_settings.hasteAsDelayReduction ? hasteToDelayReduction(weapon.haste) : weapon.haste;
     m_ui->hasteEdit->setText(QString::fromStdString(showPercentField(shown, 1)));
-    m_ui->procNameEdit->setText(fromText(weapon.procName));
+    m_ui->procNameEdit->setText(fromDataText(weapon.procName));
     m_ui->procMinLevelEdit->setText(QString::number(weapon.procMinLevel));
     if (weapon.hasteSpellSeconds > 0) {
         m_ui->spellTypeCheck->setChecked(true);
@@ -199,7 +181,7 @@ void WeaponEditorDialog::showWeapon(const Weapon& weapon) {
     } else if (weapon.hand == handOffOnly) {
         m_ui->offHandRadio->setChecked(true);
     }
-    m_ui->notesEdit->setPlainText(fromText(weapon.notes));
+    m_ui->notesEdit->setPlainText(fromDataText(weapon.notes));
 }
 
 void WeaponEditorDialog::makeReadOnly() {
@@ -282,8 +264,7 @@ std::unique_ptr<Weapon> WeaponEditorDialog::readWeapon() {
     const QString name = m_ui->nameEdit->text();
     const QString procName = m_ui->procNameEdit->text();
     const QString notes = m_ui->notesEdit->toPlainText();
-    if (holdsSeparatorOrLineBreak(name) || holdsSeparatorOrLineBreak(procName) ||
-        holdsSeparatorOrLineBreak(notes)) {
+    if (breaksDataLine(name) || breaksDataLine(procName) || breaksDataLine(notes)) {
         showMessage(this, separatorWarning, MessageIcon::Warning);
         return nullptr;
     }
@@ -292,7 +273,7 @@ std::unique_ptr<Weapon> WeaponEditorDialog::readWeapon() {
         showMessage(this, typeWarning, MessageIcon::Warning);
         return nullptr;
     }
-    double haste = readPercentField(toText(m_ui->hasteEdit->text()));
+    double haste = readPercentField(toDataText(m_ui->hasteEdit->text()));
     if (m_settings.hasteAsDelayReduction) {
         if (haste >= 1.0) {
             showMessage(this, reductionWarning, MessageIcon::Warning);
@@ -306,7 +287,7 @@ std::unique_ptr<Weapon> WeaponEditorDialog::readWeapon() {
     }
 
     auto weapon = std::make_unique<Weapon>();
-    weapon->name = toText(name);
+    weapon->name = toDataText(name);
     weapon->type = static_cast<WeaponType>(typeIndex);
     ClassMask usableBy = 0;
     for (int bit = 0; bit < classCount; ++bit) {
@@ -319,11 +300,12 @@ std::unique_ptr<Weapon> WeaponEditorDialog::readWeapon() {
         weapon.get()->*(f.field) = readInt32(findControl<QLineEdit>(this, f.id)->text());
     }
     weapon->haste = haste;
-    weapon->procName = toText(procName);
-    weapon->procMinLevel = leadingInt16(toText(m_ui->procMinLevelEdit->text()));
-    weapon->notes = toText(notes);
+    weapon->procName = toDataText(procName);
+    weapon->procMinLevel = leadingInt16(toDataText(m_ui->procMinLevelEdit->text()));
+    weapon->notes = toDataText(notes);
     for (const Int16Field& f : modFields) {
-        weapon.get()->*(f.field) = leadingInt16(toText(findControl<QLineEdit>(this, f.id)->text()));
+        weapon.get()->*(f.field) =
+            leadingInt16(toDataText(findControl<QLineEdit>(this, f.id)->text()));
     }
     if (m_ui->eitherHandRadio->isChecked()) {
         weapon->hand = handEither;
@@ -335,7 +317,7 @@ std::unique_ptr<Weapon> WeaponEditorDialog::readWeapon() {
     for (const FlagField& f : flagFields) {
         weapon.get()->*(f.field) = findControl<QCheckBox>(this, f.id)->isChecked();
     }
-    weapon->hasteSpellSeconds = leadingInt16(toText(m_ui->spellSecondsEdit->text()));
+    weapon->hasteSpellSeconds = leadingInt16(toDataText(m_ui->spellSecondsEdit->text()));
     return weapon;
 }
 

@@ -4,6 +4,7 @@
 #include "data/text.h"
 #include "data/weapon_file.h"
 #include "data/weapon_list.h"
+#include "ui/data_text.h"
 #include "ui/platform/prompter.h"
 
 #include "ui_weapon_file_dialog.h"
@@ -24,10 +25,6 @@ const QString duplicateMessage =
 const QString writeFailureNote =
     QStringLiteral("\n\nThe weapon file was not changed.  Your changes are still in this "
                    "window; press OK to try again or Cancel to discard them.");
-
-QString fromText(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -76,7 +73,7 @@ void WeaponFileDialog::insertEntry(const Weapon* weapon) {
     }
     m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(row),
                      Entry{weapon->name, weapon});
-    m_ui->weaponList->insertItem(static_cast<int>(row), fromText(weapon->name));
+    m_ui->weaponList->insertItem(static_cast<int>(row), fromDataText(weapon->name));
 }
 
 void WeaponFileDialog::removeEntry(int row) {

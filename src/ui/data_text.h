@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+namespace hiltmark::ui {
+
+// The data files' texts are 8-bit; Latin-1 maps every byte to one character
+// and back, so names and notes cross into the controls and out unchanged.
+inline QString fromDataText(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline std::string toDataText(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// True when the text holds "|" (the files' field separator) or a line break,
+// neither of which a line of the weapon or haste file can store.
+inline bool breaksDataLine(const QString& text) {
+    for (const QChar c : text) {
+        if (c == u'|' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace hiltmark::ui
