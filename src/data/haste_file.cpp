@@ -5,8 +5,6 @@
 #include "data/text.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace hiltmark {
 
@@ -44,38 +42,14 @@ template <typename Visit> bool readHasteFile(const std::string& path, Visit visi
                              [&visit](std::string_view line) { visit(splitHasteLine(line)); });
 }
 
-// Tenths of a percent, truncated toward zero; NaN gives 0 and values beyond
-// the range of int stop at its ends.
-int tenthsOfPercent(double percent) {
-    const double tenths = std::trunc(percent * 10.0);
-    if (std::isnan(tenths)) {
-        return 0;
-    }
-    if (tenths >= static_cast<double>(std::numeric_limits<int>::max())) {
-        return std::numeric_limits<int>::max();
-    }
-    if (tenths <= static_cast<double>(std::numeric_limits<int>::min())) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(tenths);
-}
-
-// The format has no escape: a separator or a line break inside a text would
-// shift the fields or split the line, so each becomes a blank.
-void appendText(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        out.push_back((c == separator || c == '\r' || c == '\n') ? ' ' : c);
-    }
-}
-
 } // namespace
 
 std::vector<HasteEntry> loadHasteEntries(const std::string& path) {
     std::vector<HasteEntry> entries;
     entries.push_back(HasteEntry{std::string(noneLabel), 0});
     const bool opened = readHasteFile(path, [&entries](const HasteFields& fields) {
-        entries.push_back(
-            HasteEntry{std::string(fields.name), tenthsOfPercent(leadingReal(fields.percent))});
+        entries.push_back(HasteEntry{std::string(fields.name),
+                                     truncateToInt(leadingReal(fields.percent) * 10.0)});
     });
     if (!opened) {
         entries.clear();
@@ -101,14 +75,14 @@ WriteResult saveHasteItems(const std::string& path, std::span<const HasteItem* c
         // An empty name would let the percentage take the name's place, and
         // one that begins with "//" would turn the line into a comment; a
         // blank in front keeps the item.
-        if (item->name.empty() || item->name.rfind("//", 0) == 0) {
+        if (item->name.empty() || std::string_view(item->name).starts_with("//")) {
             content.push_back(' ');
         }
-        appendText(content, item->name);
+        appendFieldText(content, item->name);
         content.push_back(separator);
         content.append(generalNumber(item->haste * 100.0));
         content.append("|QZQ|");
-        appendText(content, item->notes);
+        appendFieldText(content, item->notes);
         content.append("\r\n");
     }
     return writeFileAtomically(path, content);

@@ -4,7 +4,6 @@
 #include "data/text.h"
 
 #include <array>
-#include <limits>
 
 namespace hiltmark {
 
@@ -36,13 +35,8 @@ void appendSkill(std::string& out, std::int16_t value) {
 }
 
 std::int32_t readDpm(std::string_view line) {
-    const long long value = leadingInteger(line);
-    if (value < 1) {
-        return 0;
-    }
-    return value > std::numeric_limits<std::int32_t>::max()
-               ? std::numeric_limits<std::int32_t>::max()
-               : static_cast<std::int32_t>(value);
+    const std::int32_t value = leadingInt32(line);
+    return value < 1 ? 0 : value;
 }
 
 } // namespace
@@ -149,6 +143,28 @@ std::optional<ProfileData> readProfileFile(const std::string& path) {
         r.careerDpm[static_cast<std::size_t>(level)] = readDpm(line(31 + level));
     }
     return result;
+}
+
+void applyStoredSettings(const CalcSettings& stored, CalcSettings& target) {
+    target.hitChance = stored.hitChance;
+    target.procChanceOneHand = stored.procChanceOneHand;
+    target.procChanceTwoHand = stored.procChanceTwoHand;
+    target.resistChance = stored.resistChance;
+    target.weightMin = stored.weightMin;
+    target.weightMagic = stored.weightMagic;
+    target.weightMax = stored.weightMax;
+    target.suppressBackstab = stored.suppressBackstab;
+    target.suppressBash = stored.suppressBash;
+    target.backstabReadiness = stored.backstabReadiness;
+}
+
+void applyStoredProfile(const CharacterProfile& stored, CharacterProfile& target) {
+    target.haste = stored.haste;
+    target.hasteItemName = stored.hasteItemName;
+    target.backstabSkill = stored.backstabSkill;
+    target.doubleAttackSkill = stored.doubleAttackSkill;
+    target.dualWieldSkill = stored.dualWieldSkill;
+    target.weaponSkills = stored.weaponSkills;
 }
 
 WriteResult writeProfileFile(const std::string& path, const ProfileData& data) {

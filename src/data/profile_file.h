@@ -28,6 +28,13 @@ struct ProfileData {
     ReferenceConfig reference; // lines 27 to 90
 };
 
+// Copies what a profile stores into the window's records, leaving every
+// other field as it is: the ten settings of lines 4 to 13 (not the list
+// restrictions nor the haste display), and haste, haste item name and the
+// unmaxed skills of lines 14 to 26 (not class, level, STR).
+void applyStoredSettings(const CalcSettings& stored, CalcSettings& target);
+void applyStoredProfile(const CharacterProfile& stored, CharacterProfile& target);
+
 // The 90 lines, CR LF after each.
 std::string profileText(const ProfileData& data);
 

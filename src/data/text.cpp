@@ -1,6 +1,8 @@
 #include "data/text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +94,31 @@ std::int16_t leadingInt16(std::string_view text) {
     const auto bits =
         static_cast<std::uint16_t>(static_cast<unsigned long long>(leadingInteger(text)));
     return static_cast<std::int16_t>(bits);
+}
+
+std::int32_t leadingInt32(std::string_view text) {
+    const long long value = leadingInteger(text);
+    return static_cast<std::int32_t>(std::clamp<long long>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+int truncateToInt(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+
+void appendFieldText(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        out.push_back((c == '|' || c == '\r' || c == '\n') ? ' ' : c);
+    }
 }
 
 double leadingReal(std::string_view text) {

@@ -23,6 +23,19 @@ long long leadingInteger(std::string_view text);
 // The same, kept in 16 bits (the low 16 bits of the value read).
 std::int16_t leadingInt16(std::string_view text);
 
+// The same, clamped to the range of a 32-bit integer.
+std::int32_t leadingInt32(std::string_view text);
+
+// A computed value as a whole number: truncated toward zero, 0 for NaN,
+// clamped to the range of int. Every such conversion goes through here, so
+// an infinite or NaN value never reaches an undefined cast.
+int truncateToInt(double value);
+
+// Appends a text as one "|"-separated field of a weapon or haste file line.
+// The formats have no escape, so a "|" or a line break, which would shift the
+// fields or split the line, becomes a blank.
+void appendFieldText(std::string& out, std::string_view text);
+
 // The leading decimal floating-point number of a text; 0 when there is none.
 double leadingReal(std::string_view text);
 

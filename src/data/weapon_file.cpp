@@ -6,7 +6,6 @@
 
 #include <array>
 #include <charconv>
-#include <limits>
 #include <memory>
 
 namespace hiltmark {
@@ -16,17 +15,6 @@ namespace {
 constexpr int fieldCount = 40;
 constexpr char separator = '|';
 constexpr std::string_view lineBreak = "\r\n";
-
-std::int32_t readInt32(std::string_view field) {
-    const long long value = leadingInteger(field);
-    if (value > std::numeric_limits<std::int32_t>::max()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (value < std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(value);
-}
 
 bool readFlag(std::string_view field) {
     return !field.empty() && field[0] == 'Y';
@@ -40,14 +28,6 @@ ClassMask readClasses(std::string_view field) {
         }
     }
     return mask;
-}
-
-// The format has no escape: a separator or a line break inside a text would
-// shift the fields or split the record, so each becomes a blank.
-void appendText(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        out.push_back((c == separator || c == '\r' || c == '\n') ? ' ' : c);
-    }
 }
 
 void appendInt(std::string& out, long long value) {
@@ -98,12 +78,12 @@ bool parseWeaponRecord(std::string_view line, Weapon& weapon) {
     weapon.name = std::string(f(1));
     weapon.type = typeFromFileCode(f(2));
     weapon.usableBy = readClasses(f(3));
-    weapon.damage = readInt32(f(4));
-    weapon.delay = readInt32(f(5));
+    weapon.damage = leadingInt32(f(4));
+    weapon.delay = leadingInt32(f(5));
     weapon.haste = leadingReal(f(6)) * 0.01;
-    weapon.procDamage = readInt32(f(7));
-    weapon.procDotDamage = readInt32(f(8));
-    weapon.procDotSeconds = readInt32(f(9));
+    weapon.procDamage = leadingInt32(f(7));
+    weapon.procDotDamage = leadingInt32(f(8));
+    weapon.procDotSeconds = leadingInt32(f(9));
     weapon.procName = std::string(f(10));
     weapon.procMinLevel = leadingInt16(f(11));
     std::int16_t* const mods[] = {
@@ -152,10 +132,10 @@ std::string weaponRecordLine(const Weapon& weapon) {
 
     // A name that begins with "//" would make the record a comment and lose
     // the weapon; a leading blank keeps it a record.
-    if (weapon.name.size() >= 2 && weapon.name[0] == '/' && weapon.name[1] == '/') {
+    if (std::string_view(weapon.name).starts_with("//")) {
         out.push_back(' ');
     }
-    appendText(out, weapon.name);
+    appendFieldText(out, weapon.name);
     sep();
     // Types without a code are written with an empty code, which reads back
     // as NoType; the record keeps its 40 fields.
@@ -180,7 +160,7 @@ std::string weaponRecordLine(const Weapon& weapon) {
     if (weapon.procName.empty()) {
         out.append(noEffectLabel);
     } else {
-        appendText(out, weapon.procName);
+        appendFieldText(out, weapon.procName);
     }
     sep();
     appendInt(out, weapon.procMinLevel);
@@ -194,7 +174,7 @@ std::string weaponRecordLine(const Weapon& weapon) {
     }
     // A NUL letter is left out and reads back as either hand.
     if (weapon.hand != '\0') {
-        appendText(out, std::string_view(&weapon.hand, 1));
+        appendFieldText(out, std::string_view(&weapon.hand, 1));
     }
     sep();
     for (const bool flag : {weapon.lore, weapon.noLongerDropped, weapon.rangeSlot, weapon.noDrop,
@@ -207,7 +187,7 @@ std::string weaponRecordLine(const Weapon& weapon) {
     appendFlag(out, weapon.artifact);
     sep();
     out.append("N|QZQ|");
-    appendText(out, weapon.notes);
+    appendFieldText(out, weapon.notes);
     return out;
 }
 

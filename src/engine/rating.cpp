@@ -1,5 +1,7 @@
 #include "engine/rating.h"
 
+#include "data/text.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -241,16 +243,7 @@ void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primar
 }
 
 int truncateDpm(double dpm) {
-    if (std::isnan(dpm)) {
-        return 0;
-    }
-    if (dpm >= static_cast<double>(INT_MAX)) {
-        return INT_MAX;
-    }
-    if (dpm <= static_cast<double>(INT_MIN)) {
-        return INT_MIN;
-    }
-    return static_cast<int>(dpm);
+    return truncateToInt(dpm);
 }
 
 } // namespace hiltmark

@@ -4,6 +4,7 @@
 
 #include "data/names.h"
 #include "ui/artwork.h"
+#include "ui/data_text.h"
 #include "ui/revisions_dialog.h"
 
 namespace hiltmark::ui {
@@ -13,9 +14,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
     m_ui->banner->setPixmap(bannerPixmap());
-    m_ui->versionLabel->setText(
-        QStringLiteral("Version ") +
-        QString::fromLatin1(programVersion.data(), static_cast<qsizetype>(programVersion.size())));
+    m_ui->versionLabel->setText(QStringLiteral("Version ") + fromDataText(programVersion));
     connect(m_ui->revisionsButton, &QPushButton::clicked, this, &AboutDialog::showRevisions);
     m_ui->okButton->setFocus();
 }

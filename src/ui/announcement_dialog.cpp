@@ -5,34 +5,25 @@
 #include "data/names.h"
 #include "data/safe_write.h"
 #include "ui/artwork.h"
+#include "ui/data_text.h"
 #include "ui/text_file_view.h"
 
 #include <QFileInfo>
 
 namespace hiltmark::ui {
 
-namespace {
-
-QString qtName(const std::string& name) {
-    return QString::fromStdString(name);
-}
-
-} // namespace
-
 AnnouncementDialog::AnnouncementDialog(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<::Ui::AnnouncementDialog>()) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
-    setWindowTitle(
-        QStringLiteral("Notes for Version ") +
-        QString::fromLatin1(programVersion.data(), static_cast<qsizetype>(programVersion.size())));
+    setWindowTitle(QStringLiteral("Notes for Version ") + fromDataText(programVersion));
 
-    const QString shown = qtName(announcementFileName());
+    const QString shown = fromPathText(announcementFileName());
     if (QFileInfo::exists(shown)) {
         showTextFile(this, m_ui->announcementText, shown);
         m_ui->dontShowAgain->setChecked(false);
     } else {
-        showTextFile(this, m_ui->announcementText, qtName(hiddenAnnouncementFileName()));
+        showTextFile(this, m_ui->announcementText, fromPathText(hiddenAnnouncementFileName()));
         m_ui->dontShowAgain->setChecked(true);
     }
     m_ui->okButton->setFocus();
@@ -41,7 +32,7 @@ AnnouncementDialog::AnnouncementDialog(QWidget* parent)
 AnnouncementDialog::~AnnouncementDialog() = default;
 
 bool AnnouncementDialog::showAtStartup(QWidget* parent) {
-    if (!QFileInfo::exists(qtName(announcementFileName()))) {
+    if (!QFileInfo::exists(fromPathText(announcementFileName()))) {
         return false;
     }
     AnnouncementDialog dialog(parent);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <string>
@@ -16,6 +18,15 @@ inline QString fromDataText(std::string_view text) {
 inline std::string toDataText(const QString& text) {
     const QByteArray bytes = text.toLatin1();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// Paths, and messages that name them, are in the file system's own encoding.
+inline QString fromPathText(const std::string& text) {
+    return QFile::decodeName(QByteArray::fromStdString(text));
+}
+
+inline std::string toPathText(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 // True when the text holds "|" (the files' field separator) or a line break,

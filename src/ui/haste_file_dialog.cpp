@@ -146,7 +146,7 @@ void HasteFileDialog::accept() {
         if (!result) {
             // Stay open so that the edits are not lost; the user may retry or
             // cancel.
-            showMessage(this, QString::fromStdString(result.error), MessageIcon::Warning);
+            showMessage(this, fromPathText(result.error), MessageIcon::Warning);
             return;
         }
     }

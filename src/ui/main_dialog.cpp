@@ -21,7 +21,6 @@
 #include "ui_main_dialog.h"
 
 #include <QAction>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -38,15 +37,6 @@ namespace hiltmark::ui {
 
 namespace {
 
-// Paths come from the file dialogs and go to the C library in the file
-// system's own encoding.
-std::string toPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-QString fromPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
 constexpr int weaponRole = Qt::UserRole;
 
 const char* const backstabNote =
@@ -59,17 +49,8 @@ const char* const backstabNote =
 
 const char* const loreMessage = "You have selected the same weapon for both hands and it is LORE.";
 
-struct ClassEntry {
-    const char* name;
-    ClassMask bit;
-};
-constexpr ClassEntry classEntries[] = {{"Warrior", ClassBit::Warrior},
-                                       {"Paladin", ClassBit::Paladin},
-                                       {"Shadow Knight", ClassBit::ShadowKnight},
-                                       {"Ranger", ClassBit::Ranger},
-                                       {"Bard", ClassBit::Bard},
-                                       {"Rogue", ClassBit::Rogue},
-                                       {"Monk", ClassBit::Monk}};
+// The class selector offers the seven rated classes, bits 0 to 6.
+constexpr int ratedClassCount = 7;
 
 void setInteger(QLineEdit* field, int value) {
     field->setText(fromDataText(formatText(integerFormat.data(), value)));
@@ -242,8 +223,8 @@ void MainDialog::fillClassList() {
     QComboBox* box = m_ui->classCombo;
     const QSignalBlocker blocker(box);
     box->clear();
-    for (const ClassEntry& entry : classEntries) {
-        box->addItem(QString::fromLatin1(entry.name), QVariant(static_cast<int>(entry.bit)));
+    for (int bit = 0; bit < ratedClassCount; ++bit) {
+        box->addItem(fromDataText(className(bit)), QVariant(1 << bit));
     }
     m_profile.classBit = ClassBit::Warrior;
     box->setCurrentIndex(0);
@@ -738,25 +719,8 @@ bool MainDialog::loadProfile(const std::string& path) {
         rateBothHands();
     }
 
-    const CalcSettings& s = data.settings;
-    m_settings.hitChance = s.hitChance;
-    m_settings.procChanceOneHand = s.procChanceOneHand;
-    m_settings.procChanceTwoHand = s.procChanceTwoHand;
-    m_settings.resistChance = s.resistChance;
-    m_settings.weightMin = s.weightMin;
-    m_settings.weightMagic = s.weightMagic;
-    m_settings.weightMax = s.weightMax;
-    m_settings.suppressBackstab = s.suppressBackstab;
-    m_settings.suppressBash = s.suppressBash;
-    m_settings.backstabReadiness = s.backstabReadiness;
-
-    const CharacterProfile& p = data.profile;
-    m_profile.haste = p.haste;
-    m_profile.hasteItemName = p.hasteItemName;
-    m_profile.backstabSkill = p.backstabSkill;
-    m_profile.doubleAttackSkill = p.doubleAttackSkill;
-    m_profile.dualWieldSkill = p.dualWieldSkill;
-    m_profile.weaponSkills = p.weaponSkills;
+    applyStoredSettings(data.settings, m_settings);
+    applyStoredProfile(data.profile, m_profile);
 
     const std::string& name = m_profile.hasteItemName;
     for (int i = 0; i < ui.hasteCombo->count(); ++i) {
@@ -767,7 +731,7 @@ bool MainDialog::loadProfile(const std::string& path) {
     }
 
     m_reference = data.reference;
-    setWindowTitle(fromPath(profileWindowTitle(path)));
+    setWindowTitle(fromPathText(profileWindowTitle(path)));
     refillKeepingSelections();
     return true;
 }
@@ -786,7 +750,7 @@ WriteResult MainDialog::saveProfile(const std::string& path) {
 
 void MainDialog::reportWriteFailure(const WriteResult& result) {
     if (!result) {
-        showMessage(this, fromDataText(result.error), MessageIcon::Warning);
+        showMessage(this, fromPathText(result.error), MessageIcon::Warning);
     }
 }
 
@@ -800,7 +764,7 @@ void MainDialog::openProfileCommand() {
     if (!chosen) {
         return;
     }
-    currentProfilePath() = toPath(*chosen);
+    currentProfilePath() = toPathText(*chosen);
     loadProfile(currentProfilePath());
 }
 
@@ -813,15 +777,15 @@ void MainDialog::saveProfileAsCommand() {
     request.title = QStringLiteral("Save profile as");
     request.filter = fromDataText(profileFilter());
     request.defaultExtension = fromDataText(profileExtension());
-    request.initialName = fromPath(currentProfilePath());
+    request.initialName = fromPathText(currentProfilePath());
     request.confirmOverwrite = true;
     const std::optional<QString> chosen = prompter().saveFile(this, request);
     if (!chosen) {
         return;
     }
-    currentProfilePath() = toPath(*chosen);
+    currentProfilePath() = toPathText(*chosen);
     reportWriteFailure(saveProfile(currentProfilePath()));
-    setWindowTitle(fromPath(profileWindowTitle(currentProfilePath())));
+    setWindowTitle(fromPathText(profileWindowTitle(currentProfilePath())));
 }
 
 void MainDialog::done(int result) {

@@ -4,6 +4,7 @@
 
 #include "data/names.h"
 #include "ui/artwork.h"
+#include "ui/data_text.h"
 #include "ui/text_file_view.h"
 
 namespace hiltmark::ui {
@@ -12,7 +13,7 @@ RevisionsDialog::RevisionsDialog(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<::Ui::RevisionsDialog>()) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
-    showTextFile(this, m_ui->revisionsText, QString::fromStdString(revisionsFileName()));
+    showTextFile(this, m_ui->revisionsText, fromPathText(revisionsFileName()));
     m_ui->okButton->setFocus();
 }
 

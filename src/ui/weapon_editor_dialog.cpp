@@ -19,9 +19,7 @@
 #include <QRegularExpressionValidator>
 #include <QTextCursor>
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace hiltmark::ui {
 
@@ -73,19 +71,7 @@ const QString separatorWarning = QStringLiteral(
 const QString reductionWarning = QStringLiteral(
     "A delay reduction of 100% or more has no haste that gives it.  Please enter a delay "
     "reduction below 100%.");
-const QString hasteWarning = QStringLiteral("The haste is not a number that can be stored.");
 const QString typeWarning = QStringLiteral("Please choose the weapon's type.");
-
-std::int32_t readInt32(const QString& text) {
-    const long long value = leadingInteger(toDataText(text));
-    if (value > std::numeric_limits<std::int32_t>::max()) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (value < std::numeric_limits<std::int32_t>::min()) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(value);
-}
 
 } // namespace
 
@@ -125,7 +111,7 @@ WeaponEditorDialog::WeaponEditorDialog(WeaponOwner* owner, const Weapon* weapon,
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &WeaponEditorDialog::reject);
 
     for (const std::string_view label : weaponTypeLabels) {
-        m_ui->typeCombo->addItem(QString::fromLatin1(label.data(), qsizetype(label.size())));
+        m_ui->typeCombo->addItem(fromDataText(label));
     }
     m_ui->typeCombo->setCurrentIndex(0);
 
@@ -281,10 +267,6 @@ std::unique_ptr<Weapon> WeaponEditorDialog::readWeapon() {
         }
         haste = delayReductionToHaste(haste);
     }
-    if (!std::isfinite(haste)) {
-        showMessage(this, hasteWarning, MessageIcon::Warning);
-        return nullptr;
-    }
 
     auto weapon = std::make_unique<Weapon>();
     weapon->name = toDataText(name);
@@ -297,7 +279,8 @@ std::unique_ptr<Weapon> WeaponEditorDialog::readWeapon() {
     }
     weapon->usableBy = usableBy;
     for (const Int32Field& f : int32Fields) {
-        weapon.get()->*(f.field) = readInt32(findControl<QLineEdit>(this, f.id)->text());
+        weapon.get()->*(f.field) =
+            leadingInt32(toDataText(findControl<QLineEdit>(this, f.id)->text()));
     }
     weapon->haste = haste;
     weapon->procName = toDataText(procName);

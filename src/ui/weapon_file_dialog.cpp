@@ -116,21 +116,13 @@ const Weapon* WeaponFileDialog::runEditor(const Weapon* weapon) {
 }
 
 void WeaponFileDialog::onNew() {
-    const Weapon* made = runEditor(nullptr);
-    if (made == nullptr) {
+    if (runEditor(nullptr) == nullptr || m_lastAdded == nullptr) {
         return;
     }
     m_modified = true;
-    // The working weapons are the dialog's own, so the name can be mended in place.
-    Weapon* weapon = nullptr;
-    for (const std::unique_ptr<Weapon>& w : m_workingWeapons) {
-        if (w.get() == made) {
-            weapon = w.get();
-        }
-    }
-    if (weapon == nullptr) {
-        return;
-    }
+    // The weapon handed over last is the dialog's own, so its name can be
+    // mended in place.
+    Weapon* weapon = m_lastAdded;
     for (const Entry& e : m_entries) {
         if (equalsIgnoringCase(e.name, weapon->name)) {
             showMessage(this, duplicateMessage, MessageIcon::None);
@@ -186,8 +178,7 @@ void WeaponFileDialog::accept() {
         }
         const WriteResult result = writeWeaponFile(m_filePath, weapons);
         if (!result) {
-            showMessage(this, QString::fromLocal8Bit(result.error) + writeFailureNote,
-                        MessageIcon::Warning);
+            showMessage(this, fromPathText(result.error) + writeFailureNote, MessageIcon::Warning);
             return;
         }
     }

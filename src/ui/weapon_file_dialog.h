@@ -69,7 +69,7 @@ private:
     // Parallel to the rows of the list box.
     std::vector<Entry> m_entries;
     std::vector<std::unique_ptr<Weapon>> m_workingWeapons;
-    const Weapon* m_lastAdded = nullptr;
+    Weapon* m_lastAdded = nullptr;
     bool m_modified = false;
 };
 

@@ -8,8 +8,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
-#include <cmath>
-
 namespace hiltmark::ui {
 
 namespace {
@@ -30,16 +28,6 @@ constexpr std::array<SkillField, WielderDialog::skillCount> skillFields = {{
     {WeaponSkill::SkillTwoHandBlunt, "Two Hand Blunt"},
     {WeaponSkill::SkillPiercing, "Piercing"},
 }};
-
-// readiness x 100 as a whole number, truncated; a value too large or not a
-// number at all shows as 0 rather than as undefined behaviour.
-int wholePercent(double fraction) {
-    const double percent = fraction * 100.0;
-    if (!std::isfinite(percent) || percent >= 2147483647.0 || percent <= -2147483648.0) {
-        return 0;
-    }
-    return static_cast<int>(percent);
-}
 
 } // namespace
 
@@ -95,8 +83,8 @@ void WielderDialog::reset() {
     for (int i = 0; i < skillCount; ++i) {
         skillEdit(i)->clear();
     }
-    m_ui->readinessEdit->setText(
-        QString::fromStdString(formatText("%d", wholePercent(m_settings.backstabReadiness))));
+    m_ui->readinessEdit->setText(QString::fromStdString(
+        formatText("%d", truncateToInt(m_settings.backstabReadiness * 100.0))));
 }
 
 void WielderDialog::accept() {
