@@ -31,4 +31,20 @@ double delayReductionToHaste(double reduction) {
     return std::isfinite(haste) ? haste : 0.0;
 }
 
+std::string showHasteField(double haste, const CalcSettings& settings) {
+    return showPercentField(settings.hasteAsDelayReduction ? hasteToDelayReduction(haste) : haste,
+                            1);
+}
+
+std::optional<double> readHasteField(std::string_view text, const CalcSettings& settings) {
+    const double entered = readPercentField(text);
+    if (!settings.hasteAsDelayReduction) {
+        return entered;
+    }
+    if (entered >= 1.0) {
+        return std::nullopt;
+    }
+    return delayReductionToHaste(entered);
+}
+
 } // namespace hiltmark

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,5 +41,13 @@ double hasteToDelayReduction(double haste);
 // 1 / (1 - reduction) - 1: the haste that removes that share of the delay; 0
 // for a reduction of 1, which no finite haste gives.
 double delayReductionToHaste(double reduction);
+
+// A haste as the editors' percentage fields show it: the haste x 100 with one
+// decimal, or its delay reduction when the settings show hastes that way.
+std::string showHasteField(double haste, const CalcSettings& settings);
+
+// The haste a percentage field's text stands for, read the same way. Empty
+// when a delay reduction of 100 % or more was entered: no haste gives it.
+std::optional<double> readHasteField(std::string_view text, const CalcSettings& settings);
 
 } // namespace hiltmark

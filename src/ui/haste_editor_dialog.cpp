@@ -20,9 +20,7 @@ HasteEditorDialog::HasteEditorDialog(HasteFileDialog& owner, HasteItem* item,
 
     if (m_item != nullptr) {
         m_ui->nameEdit->setText(fromDataText(m_item->name));
-        const double shown =
-            m_settings.hasteAsDelayReduction ? hasteToDelayReduction(m_item->haste) : m_item->haste;
-        m_ui->hasteEdit->setText(QString::fromStdString(showPercentField(shown, 1)));
+        m_ui->hasteEdit->setText(fromDataText(showHasteField(m_item->haste, m_settings)));
         m_ui->notesEdit->setPlainText(fromDataText(m_item->notes));
     }
     m_ui->okButton->setEnabled(false);
@@ -39,7 +37,7 @@ void HasteEditorDialog::updateOkButton() {
     // Read as OK reads it, so a number too large for a double, which OK
     // would store as 0, does not enable OK either.
     m_ui->okButton->setEnabled(!m_ui->nameEdit->text().isEmpty() &&
-                               readPercentField(m_ui->hasteEdit->text().toStdString()) != 0.0);
+                               readPercentField(toDataText(m_ui->hasteEdit->text())) != 0.0);
 }
 
 void HasteEditorDialog::accept() {
@@ -60,14 +58,13 @@ void HasteEditorDialog::accept() {
         return;
     }
 
-    const double entered = readPercentField(m_ui->hasteEdit->text().toStdString());
-    if (m_settings.hasteAsDelayReduction && entered >= 1.0) {
+    const std::optional<double> haste =
+        readHasteField(toDataText(m_ui->hasteEdit->text()), m_settings);
+    if (!haste) {
         showMessage(this, QStringLiteral("A delay reduction must be less than 100%."),
                     MessageIcon::Warning);
         return;
     }
-    const double haste =
-        m_settings.hasteAsDelayReduction ? delayReductionToHaste(entered) : entered;
 
     std::unique_ptr<HasteItem> made;
     HasteItem* target = m_item;
@@ -76,7 +73,7 @@ void HasteEditorDialog::accept() {
         target = made.get();
     }
     target->name = toDataText(name);
-    target->haste = haste;
+    target->haste = *haste;
     target->notes = toDataText(notes);
     if (made) {
         m_owner.addItem(std::move(made));

@@ -143,9 +143,7 @@ void WeaponEditorDialog::showWeapon(const Weapon& weapon) {
     for (const Int32Field& f : int32Fields) {
         findControl<QLineEdit>(this, f.id)->setText(QString::number(weapon.*(f.field)));
     }
-    const double shown =
-        m_settings.hasteAsDelayReduction ? hasteToDelayReduction(weapon.haste) : weapon.haste;
-    m_ui->hasteEdit->setText(QString::fromStdString(showPercentField(shown, 1)));
+    m_ui->hasteEdit->setText(fromDataText(showHasteField(weapon.haste, m_settings)));
     m_ui->procNameEdit->setText(fromDataText(weapon.procName));
     m_ui->procMinLevelEdit->setText(QString::number(weapon.procMinLevel));
     if (weapon.hasteSpellSeconds > 0) {
@@ -259,13 +257,11 @@ std::unique_ptr<Weapon> WeaponEditorDialog::readWeapon() {
         showMessage(this, typeWarning, MessageIcon::Warning);
         return nullptr;
     }
-    double haste = readPercentField(toDataText(m_ui->hasteEdit->text()));
-    if (m_settings.hasteAsDelayReduction) {
-        if (haste >= 1.0) {
-            showMessage(this, reductionWarning, MessageIcon::Warning);
-            return nullptr;
-        }
-        haste = delayReductionToHaste(haste);
+    const std::optional<double> haste =
+        readHasteField(toDataText(m_ui->hasteEdit->text()), m_settings);
+    if (!haste) {
+        showMessage(this, reductionWarning, MessageIcon::Warning);
+        return nullptr;
     }
 
     auto weapon = std::make_unique<Weapon>();
@@ -282,7 +278,7 @@ std::unique_ptr<Weapon> WeaponEditorDialog::readWeapon() {
         weapon.get()->*(f.field) =
             leadingInt32(toDataText(findControl<QLineEdit>(this, f.id)->text()));
     }
-    weapon->haste = haste;
+    weapon->haste = *haste;
     weapon->procName = toDataText(procName);
     weapon->procMinLevel = leadingInt16(toDataText(m_ui->procMinLevelEdit->text()));
     weapon->notes = toDataText(notes);

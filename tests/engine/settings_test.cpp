@@ -64,5 +64,20 @@ TEST(PercentField, ConversionsWithoutFiniteCounterpartGiveZero) {
     EXPECT_EQ(delayReductionToHaste(std::numeric_limits<double>::quiet_NaN()), 0.0);
 }
 
+TEST(HasteField, FollowsTheDelayReductionSetting) {
+    CalcSettings asHaste;
+    CalcSettings asReduction;
+    asReduction.hasteAsDelayReduction = true;
+    EXPECT_EQ(showHasteField(0.36, asHaste), "36.0");
+    EXPECT_EQ(showHasteField(0.36, asReduction), "26.5");
+    EXPECT_EQ(readHasteField("36", asHaste), 0.36);
+    EXPECT_NEAR(readHasteField("26.5", asReduction).value(), 0.360544, 5e-7);
+    EXPECT_EQ(readHasteField("99.5", asReduction).has_value(), true);
+    // No haste removes the whole delay or more.
+    EXPECT_FALSE(readHasteField("100", asReduction).has_value());
+    EXPECT_FALSE(readHasteField("150", asReduction).has_value());
+    EXPECT_EQ(readHasteField("150", asHaste), 1.5);
+}
+
 } // namespace
 } // namespace hiltmark
