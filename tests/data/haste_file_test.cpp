@@ -145,9 +145,9 @@ TEST_F(HasteFileTest, TheRealHasteItemsLoadAndSurviveARoundTrip) {
         GTEST_SKIP() << "the shared haste data is not beside the project";
     }
     const std::vector<HasteItem> items = loadHasteItems(real);
-    ASSERT_EQ(items.size(), 51u);
+    ASSERT_EQ(items.size(), 52u);
     const std::vector<HasteEntry> entries = loadHasteEntries(real);
-    ASSERT_EQ(entries.size(), 52u);
+    ASSERT_EQ(entries.size(), 53u);
     bool foundCloak = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(entries[i + 1].text, items[i].name);

@@ -350,7 +350,7 @@ TEST_F(HasteDialogsTest, RealHasteFileLoadsSortedAndIsNotRewrittenUnchanged) {
     ASSERT_TRUE(QFile::copy(source, fileName()));
     const QByteArray before = readFile();
     ScriptedHasteFileDialog dialog(settings);
-    EXPECT_EQ(count(dialog), "51");
+    EXPECT_EQ(count(dialog), "52");
     const QStringList names = entries(dialog);
     for (int i = 1; i < names.size(); ++i) {
         EXPECT_LE(names[i - 1].compare(names[i], Qt::CaseInsensitive), 0) << i;
