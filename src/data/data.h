@@ -1,18 +1,18 @@
 #pragma once
 
-// The program's data: the Weapon record and its file, the one WeaponList and
+// The program's data files: the weapon file, the one WeaponList and
 // the filter-and-sort that every weapon selector and the finder go through,
-// the haste items, the profile file and the reference configuration, and the
+// the haste items, the profile file, and the
 // versioned names of the data files. Files are read whole into plain records
 // and written whole through a temporary file, so a failed write never costs
 // the user the old file.
+//
+// The files build on src/engine, whose records they read and write; nothing
+// in src/engine includes this folder.
 
 #include "data/haste_file.h"
 #include "data/names.h"
 #include "data/profile_file.h"
-#include "data/reference.h"
 #include "data/safe_write.h"
-#include "data/text.h"
-#include "data/weapon.h"
 #include "data/weapon_file.h"
 #include "data/weapon_list.h"

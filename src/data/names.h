@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/labels.h"
+
 #include <string>
 #include <string_view>
 
@@ -18,14 +20,5 @@ std::string hiddenAnnouncementFileName(); // _announcement.1.85.txt
 std::string revisionsFileName();          // revisions.1.85.txt
 std::string profileExtension();           // 1.85.pro (no leading dot)
 std::string profileFilter();              // Profiles (*.1.85.pro)|*.1.85.pro
-
-inline constexpr std::string_view noneLabel = "-- None --";
-inline constexpr std::string_view fistLabel = "Fist";
-inline constexpr std::string_view integerFormat = "%d";
-inline constexpr std::string_view ratingFormat = "%.2f";
-inline constexpr std::string_view percentFormat = "%d%%";
-inline constexpr std::string_view noEffectLabel = "No Effect";
-inline constexpr std::string_view weaponTypeLabels[6] = {"1H Slash", "2H Slash",    "1H Blunt",
-                                                         "2H Blunt", "1H Piercing", "2H Piercing"};
 
 } // namespace hiltmark

@@ -1,7 +1,7 @@
 #include "data/profile_file.h"
 
 #include "data/line_reader.h"
-#include "data/text.h"
+#include "engine/text.h"
 
 #include <array>
 

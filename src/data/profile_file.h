@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/reference.h"
 #include "data/safe_write.h"
 #include "engine/character.h"
+#include "engine/reference.h"
 #include "engine/settings.h"
 
 #include <optional>

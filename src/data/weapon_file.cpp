@@ -2,7 +2,7 @@
 
 #include "data/line_reader.h"
 #include "data/names.h"
-#include "data/text.h"
+#include "engine/text.h"
 
 #include <array>
 #include <charconv>

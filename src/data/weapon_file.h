@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/safe_write.h"
-#include "data/weapon.h"
 #include "data/weapon_list.h"
+#include "engine/weapon.h"
 
 #include <span>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/weapon.h"
+#include "engine/weapon.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "data/reference.h"
-#include "data/weapon.h"
 #include "engine/character.h"
 #include "engine/rating.h"
+#include "engine/reference.h"
 #include "engine/settings.h"
+#include "engine/weapon.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "engine/rating.h"
 
-#include "data/text.h"
+#include "engine/text.h"
 
 #include <algorithm>
 #include <climits>

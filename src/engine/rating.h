@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/weapon.h"
 #include "engine/character.h"
 #include "engine/settings.h"
+#include "engine/weapon.h"
 
 namespace hiltmark {
 

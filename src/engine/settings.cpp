@@ -1,6 +1,6 @@
 #include "engine/settings.h"
 
-#include "data/text.h"
+#include "engine/text.h"
 
 #include <algorithm>
 #include <cmath>

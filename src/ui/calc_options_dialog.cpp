@@ -1,6 +1,6 @@
 #include "ui/calc_options_dialog.h"
 
-#include "data/text.h"
+#include "engine/text.h"
 #include "ui/platform/prompter.h"
 #include "ui_calc_options_dialog.h"
 

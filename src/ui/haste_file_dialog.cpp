@@ -1,7 +1,7 @@
 #include "ui/haste_file_dialog.h"
 
 #include "data/names.h"
-#include "data/text.h"
+#include "engine/text.h"
 #include "ui/data_text.h"
 #include "ui/haste_editor_dialog.h"
 #include "ui/platform/prompter.h"

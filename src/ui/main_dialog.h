@@ -1,9 +1,9 @@
 #pragma once
 
-#include "data/reference.h"
 #include "data/safe_write.h"
 #include "engine/character.h"
 #include "engine/evaluation.h"
+#include "engine/reference.h"
 #include "engine/settings.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "ui/weapon_editor_dialog.h"
 
 #include "data/names.h"
-#include "data/text.h"
+#include "engine/text.h"
 #include "ui/control_id.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"

@@ -1,9 +1,9 @@
 #include "ui/weapon_file_dialog.h"
 
 #include "data/names.h"
-#include "data/text.h"
 #include "data/weapon_file.h"
 #include "data/weapon_list.h"
+#include "engine/text.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/weapon.h"
 #include "engine/settings.h"
+#include "engine/weapon.h"
 #include "ui/weapon_editor_dialog.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "ui/wielder_dialog.h"
 
-#include "data/text.h"
+#include "engine/text.h"
 #include "ui/platform/prompter.h"
 #include "ui_wielder_dialog.h"
 

@@ -1,6 +1,6 @@
 #include "data/names.h"
-#include "data/reference.h"
-#include "data/text.h"
+#include "engine/reference.h"
+#include "engine/text.h"
 
 #include <gtest/gtest.h>
 

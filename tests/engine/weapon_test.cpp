@@ -1,4 +1,4 @@
-#include "data/weapon.h"
+#include "engine/weapon.h"
 
 #include <gtest/gtest.h>
 

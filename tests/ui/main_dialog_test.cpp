@@ -1,9 +1,9 @@
 #include "ui/main_window_fixture.h"
 
 #include "data/profile_file.h"
-#include "data/text.h"
 #include "data/weapon_list.h"
 #include "engine/evaluation.h"
+#include "engine/text.h"
 
 #include <QApplication>
 #include <QKeyEvent>

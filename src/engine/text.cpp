@@ -1,4 +1,4 @@
-#include "data/text.h"
+#include "engine/text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "data/reference.h"
+#include "engine/reference.h"
 
-#include "data/names.h"
+#include "engine/labels.h"
 
 namespace hiltmark {
 
