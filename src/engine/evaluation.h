@@ -76,17 +76,23 @@ struct OffHandRating {
     bool bash = false;
 };
 
-// The off hand's rating, or the shield bash when the off hand has no choice.
+// The off hand's rating, or the shield bash when the off hand is empty: no
+// choice, or "-- None --" for a class that bashes.
 OffHandRating rateOffHand(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,
                           const CalcSettings& settings);
 
 // The two shares of a total in percent, each truncated; 0 and 0 for a total
-// of 0. The two may add up to 99.
+// of 0. The two may add up to 99. A negative figure counts as 0, so each share
+// lies between 0 and 100.
 struct Shares {
     int primary = 0;
     int offHand = 0;
 };
 Shares handShares(int primaryDpm, int offHandDpm);
+
+// The total of two hands' whole DPM figures: each counts at least 0, and the
+// sum stops at the largest int.
+int totalDpm(int primaryDpm, int offHandDpm);
 
 // The whole read-out of the two hands.
 Evaluation evaluateHands(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,

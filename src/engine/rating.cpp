@@ -159,12 +159,17 @@ void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primar
     if (!primaryHand && type != WeaponType::Bash) {
         r.swingsPerMinute *= dualWieldChance(profile);
     }
+    // A haste below -100 % (or a negative Dual Wield skill) cannot make a hand
+    // swing backwards: it stops swinging.
+    r.swingsPerMinute = std::max(0.0, r.swingsPerMinute);
 
     // 4. The damage curve.
     const int skill = effectiveSkill(profile, skillForType(type), true);
     r.minHit = 1;
-    r.modeHit = 2 * damage;
-    r.maxHit = static_cast<double>(str + skill) * 0.01 * damage;
+    // A hit never heals: a curve point below 0 (negative damage, or a negative
+    // skill) counts as 0, so such a weapon rates as one of damage 0.
+    r.modeHit = std::max(0.0, 2 * damage);
+    r.maxHit = std::max(0.0, static_cast<double>(str + skill) * 0.01 * damage);
     if (level <= 19) {
         const double cap = level <= 10 ? 20 : 29;
         r.modeHit = std::min(r.modeHit, cap);
@@ -173,7 +178,10 @@ void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primar
     r.meanHit = settings.weightMagic * r.modeHit + settings.weightMin * r.minHit +
                 settings.weightMax * r.maxHit;
 
+    // Every addition is at least 0; a negative proc (negative damage, a resist
+    // above 100 %) counts as none.
     auto addToHits = [&r](double extra) {
+        extra = std::max(0.0, extra);
         r.minHit += extra;
         r.modeHit += extra;
         r.maxHit += extra;
@@ -224,7 +232,7 @@ void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primar
         !settings.suppressBackstab) {
         const double smallest = level <= 50 ? level : (3 * level) * 0.5;
         const int backstabSkill = effectiveSkill(profile, WeaponSkill::SkillBackstab, true);
-        const double mostFrequent = 2 * (backstabSkill * 0.04 * damage);
+        const double mostFrequent = std::max(0.0, 2 * (backstabSkill * 0.04 * damage));
         const double extra = weapon->damage <= 9 ? 0.0 : ((damage - 9) * 0.104667 + 0.171) * str;
         const double largest = mostFrequent + extra;
         r.backstabHit = 0.1 * largest + 0.45 * mostFrequent + 0.45 * smallest;
@@ -236,6 +244,10 @@ void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primar
         r.dpm +=
             settings.backstabReadiness * settings.hitChance * r.backstabHit * backstabsPerMinute;
     }
+
+    // A negative hit chance, readiness or Double Attack skill leaves the hand
+    // at 0, never below.
+    r.dpm = std::max(0.0, r.dpm);
 
     // Absurd hand-edited values (a haste of 1e300, say) can still overflow;
     // such a rating is treated like one that cannot swing.

@@ -113,6 +113,13 @@ TEST_F(WarriorRating, DirectDamageProcFromItsMinimumLevel) {
                 1e-12);
 }
 
+TEST_F(WarriorRating, DamageOverTimeProcAtExactlyItsMinimumLevel) {
+    sword.procDotDamage = 300;
+    sword.procDotSeconds = 30;
+    sword.procMinLevel = 60;
+    EXPECT_NEAR(rate(sword, warrior, true).dpm, 864.69, 5e-3);
+}
+
 TEST_F(WarriorRating, ProcsBelowTheirMinimumLevelAddNothing) {
     sword.procDotDamage = 300;
     sword.procDotSeconds = 30;
@@ -178,6 +185,27 @@ TEST_F(WarriorRating, SpellHasteFromEitherHand) {
     twoHanded.hasteSpellSeconds = 60;
     p.otherHandWeapon = &twoHanded;
     EXPECT_NEAR(swingRate(weak, p, {}), 20 * (1 + spellHasteEffect(30, 0.5, 60, 0.05)), 1e-12);
+}
+
+TEST_F(WarriorRating, EqualSpellHastesInBothHandsCountWithThisHandsDuration) {
+    // The other hand's spell haste takes over only when it is larger, so of
+    // two equal hastes each hand counts its own seconds.
+    Weapon shortProc = sword;
+    shortProc.haste = 0.5;
+    shortProc.hasteSpellSeconds = 30;
+    Weapon longProc = weaponOf(WeaponType::OneHandBlunt, 10, 30);
+    longProc.haste = 0.5;
+    longProc.hasteSpellSeconds = 120;
+    const double shortRate = 20 * (1 + spellHasteEffect(30, 0.5, 30, 0.03));
+    const double longRate = 20 * (1 + spellHasteEffect(30, 0.5, 120, 0.03));
+    ASSERT_GT(longRate - shortRate, 1.0);
+
+    CharacterProfile p = warrior;
+    p.otherHandWeapon = &longProc;
+    EXPECT_NEAR(swingRate(shortProc, p, {}), shortRate, 1e-12);
+    EXPECT_NEAR(rate(shortProc, p, true).swingsPerMinute, shortRate, 1e-12);
+    p.otherHandWeapon = &shortProc;
+    EXPECT_NEAR(swingRate(longProc, p, {}), longRate, 1e-12);
 }
 
 TEST_F(WarriorRating, OtherHandStrengthCountsForEachHand) {
@@ -268,6 +296,30 @@ TEST(Rating, DamageBonusTable) {
     // Extreme arguments stay defined.
     EXPECT_GT(damageBonus(INT_MAX, WeaponType::TwoHandSlash, INT_MAX), 0);
     EXPECT_EQ(damageBonus(INT_MIN, WeaponType::TwoHandSlash, INT_MIN), 2);
+}
+
+TEST(Rating, TwoHandedDamageBonusByLevelAndDelay) {
+    // Both steps of the two-handed bonus grow with the level: B1 from 25 on in
+    // steps of three levels, B2's own part from 27 on in steps of four.
+    const int delays[] = {27, 28, 39, 40, 42, 43, 45, 52};
+    struct Row {
+        int level;
+        int bonus[8];
+    };
+    const Row rows[] = {
+        {30, {2, 2, 2, 3, 3, 5, 5, 8}},        {35, {4, 5, 5, 6, 6, 8, 8, 11}},
+        {40, {6, 8, 8, 9, 9, 11, 11, 14}},     {45, {7, 10, 10, 11, 11, 13, 13, 16}},
+        {50, {9, 13, 13, 14, 14, 16, 16, 19}}, {55, {11, 17, 17, 18, 18, 20, 20, 23}},
+    };
+    for (const Row& row : rows) {
+        for (int i = 0; i < 8; ++i) {
+            for (WeaponType type : {WeaponType::TwoHandSlash, WeaponType::TwoHandBlunt,
+                                    WeaponType::TwoHandPiercing}) {
+                EXPECT_EQ(damageBonus(row.level, type, delays[i]), row.bonus[i])
+                    << "level " << row.level << " delay " << delays[i];
+            }
+        }
+    }
 }
 
 TEST(Rating, ProcChanceByType) {
@@ -490,6 +542,76 @@ TEST(Rating, AbsurdValuesStayFinite) {
     const HandRating r = rate(w, p, true, s);
     EXPECT_TRUE(std::isfinite(r.dpm));
     EXPECT_GT(r.dpm, 0.0);
+}
+
+TEST(Rating, NegativeFiguresCountAsZero) {
+    // The files accept a sign on every number, but a hit never heals and a hand
+    // never swings backwards: each such figure counts as 0, so the hand rates
+    // as it would with 0 in its place and no figure falls below 0.
+    using Change = void (*)(Weapon&, CharacterProfile&, CalcSettings&);
+    struct Row {
+        const char* what;
+        Change negative;
+        Change zero;
+    };
+    const Row rows[] = {
+        {"damage", [](Weapon& w, CharacterProfile&, CalcSettings&) { w.damage = -40; },
+         [](Weapon& w, CharacterProfile&, CalcSettings&) { w.damage = 0; }},
+        {"proc damage", [](Weapon& w, CharacterProfile&, CalcSettings&) { w.procDamage = -5000; },
+         [](Weapon&, CharacterProfile&, CalcSettings&) {}},
+        {"damage over time",
+         [](Weapon& w, CharacterProfile&, CalcSettings&) {
+             w.procDotDamage = -90000;
+             w.procDotSeconds = 30;
+         },
+         [](Weapon&, CharacterProfile&, CalcSettings&) {}},
+        {"resist above 100 %",
+         [](Weapon& w, CharacterProfile&, CalcSettings& s) {
+             w.procDamage = 100;
+             s.resistChance = 3;
+         },
+         [](Weapon&, CharacterProfile&, CalcSettings& s) { s.resistChance = 3; }},
+        {"haste below -100 %",
+         [](Weapon& w, CharacterProfile& p, CalcSettings&) {
+             p.haste = -3.0;
+             w.haste = -3.0;
+         },
+         [](Weapon&, CharacterProfile&, CalcSettings& s) { s.hitChance = 0; }},
+        {"hit chance", [](Weapon&, CharacterProfile&, CalcSettings& s) { s.hitChance = -0.6; },
+         [](Weapon&, CharacterProfile&, CalcSettings& s) { s.hitChance = 0; }},
+        {"backstab damage",
+         [](Weapon& w, CharacterProfile& p, CalcSettings&) {
+             p.classBit = ClassBit::Rogue;
+             w.type = WeaponType::OneHandPiercing;
+             w.damage = -200;
+         },
+         [](Weapon& w, CharacterProfile& p, CalcSettings&) {
+             p.classBit = ClassBit::Rogue;
+             w.type = WeaponType::OneHandPiercing;
+             w.damage = 0;
+         }},
+    };
+    auto rateWith = [](Change change, bool primary) {
+        Weapon w = weaponOf(WeaponType::OneHandSlash, 20, 30);
+        CharacterProfile p = characterOf(ClassBit::Warrior, 60, 200);
+        CalcSettings s;
+        change(w, p, s);
+        return rate(w, p, primary, s);
+    };
+    for (const Row& row : rows) {
+        for (bool primary : {true, false}) {
+            const HandRating r = rateWith(row.negative, primary);
+            const HandRating zero = rateWith(row.zero, primary);
+            const char* hand = primary ? " primary" : " off hand";
+            EXPECT_GE(r.dpm, 0.0) << row.what << hand;
+            EXPECT_NEAR(r.dpm, zero.dpm, 1e-9) << row.what << hand;
+            EXPECT_NEAR(r.meanHit, zero.meanHit, 1e-9) << row.what << hand;
+            EXPECT_NEAR(r.modeHit, zero.modeHit, 1e-9) << row.what << hand;
+            EXPECT_NEAR(r.maxHit, zero.maxHit, 1e-9) << row.what << hand;
+            EXPECT_NEAR(r.backstabHit, zero.backstabHit, 1e-9) << row.what << hand;
+            EXPECT_GE(r.swingsPerMinute, 0.0) << row.what << hand;
+        }
+    }
 }
 
 TEST(SpellHasteEffect, GuardedAgainstDivisionByZero) {
