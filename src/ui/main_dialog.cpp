@@ -274,8 +274,9 @@ void MainDialog::completeStartUp() {
 void MainDialog::editWeaponFileCommand() {
     WeaponFileDialog dialog(m_settings, this);
     if (dialog.exec() == QDialog::Accepted) {
-        // Both hands lose their choice; the figures stay until the next rating.
+        // Both hands lose their choice, and the figures with it.
         reloadWeaponList();
+        showRefilledChoices();
     }
 }
 
@@ -427,6 +428,13 @@ void MainDialog::refillKeepingSelections() {
     const QString offName = m_ui->offCombo->currentText();
     fillWeaponLists();
     chooseAgain(primaryName, offName);
+    showRefilledChoices();
+}
+
+void MainDialog::showRefilledChoices() {
+    showHandReadouts(true);
+    showHandReadouts(false);
+    updateSwapButton();
     rateBothHands();
 }
 
@@ -501,10 +509,9 @@ void MainDialog::updateSwapButton() {
     m_ui->swapButton->setEnabled(enable);
 }
 
-void MainDialog::showHandChoice(bool primary) {
+void MainDialog::showHandReadouts(bool primary) {
     ::Ui::MainDialog& ui = *m_ui;
     QComboBox* selector = primary ? ui.primaryCombo : ui.offCombo;
-    QComboBox* other = primary ? ui.offCombo : ui.primaryCombo;
     QLineEdit* type = primary ? ui.primaryTypeEdit : ui.offTypeEdit;
     QLineEdit* damage = primary ? ui.primaryDamageEdit : ui.offDamageEdit;
     QLineEdit* delay = primary ? ui.primaryDelayEdit : ui.offDelayEdit;
@@ -548,7 +555,14 @@ void MainDialog::showHandChoice(bool primary) {
     if (primary) {
         m_primaryType = weapon->type;
     }
-    if (weapon->lore) {
+}
+
+void MainDialog::showHandChoice(bool primary) {
+    showHandReadouts(primary);
+    QComboBox* selector = primary ? m_ui->primaryCombo : m_ui->offCombo;
+    QComboBox* other = primary ? m_ui->offCombo : m_ui->primaryCombo;
+    const Weapon* weapon = choiceOf(selector).carried();
+    if (weapon != nullptr && weapon->lore) {
         const Weapon* otherWeapon = choiceOf(other).carried();
         if (otherWeapon != nullptr && otherWeapon->name == weapon->name) {
             showMessage(this, QString::fromLatin1(loreMessage), MessageIcon::Warning);
@@ -623,10 +637,10 @@ void MainDialog::onRestrictionClicked(int box) {
     } else {
         fillWeaponLists();
     }
+    showRefilledChoices();
 }
 
 void MainDialog::showWeaponInfo(QComboBox* selector) {
-    // After a refill the button may still be enabled with nothing chosen.
     if (const Weapon* weapon = choiceOf(selector).carried()) {
         showWeaponInformation(*weapon, m_settings, this);
     }

@@ -111,7 +111,15 @@ private:
     void chooseAgain(const QString& primaryName, const QString& offName);
     WeaponType primaryChoiceType() const;
     void showWeaponInfo(QComboBox* selector);
+    // A hand's type, damage, delay and spread fields and its "Weapon Info..."
+    // button as its current choice has them.
+    void showHandReadouts(bool primary);
+    // showHandReadouts, then the LORE warning.
     void showHandChoice(bool primary);
+    // After a refill of the weapon selectors: both hands' read-outs, "Swap
+    // hands" and the rating follow what is chosen now, so nothing on screen
+    // belongs to a weapon no longer chosen.
+    void showRefilledChoices();
     void reportWriteFailure(const WriteResult& result);
     static const Weapon* weaponAt(const QComboBox* selector, int index);
     static HandChoice choiceOf(const QComboBox* selector);

@@ -104,6 +104,13 @@ TEST_F(MainDialogCommandsTest, WeaponFileOkReloadsTheListsAndClearsBothHands) {
     });
     EXPECT_EQ(entries(1032), (QStringList{"-- None --", "Iron Mace"}));
     EXPECT_EQ(combo(1032)->currentIndex(), -1);
+    // Nothing on screen belongs to the weapon that was chosen.
+    EXPECT_EQ(text(1017), "0");
+    EXPECT_EQ(text(1024), "0");
+    EXPECT_TRUE(text(1104).isEmpty());
+    EXPECT_TRUE(text(1012).isEmpty());
+    EXPECT_TRUE(text(1231).isEmpty());
+    EXPECT_FALSE(enabled(1039));
     ASSERT_EQ(weaponList().count(), 1u);
     EXPECT_EQ(weaponList().at(0).name, "Iron Mace");
 }
