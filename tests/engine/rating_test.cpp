@@ -6,6 +6,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace hiltmark {
 namespace {
@@ -640,6 +642,174 @@ TEST(TruncateDpm, TowardZeroAndClamped) {
     for (const auto& [dpm, expected] : rows) {
         EXPECT_EQ(truncateDpm(dpm), expected) << dpm;
     }
+}
+
+} // namespace
+} // namespace hiltmark
+
+namespace hiltmark {
+namespace {
+
+// Seeded random hands: every class, level and weapon type, hastes worn and
+// "spell", procs, unmaxed skills, other-hand weapons and odd settings.
+struct RandomHand {
+    Weapon weapon;
+    Weapon other;
+    bool hasOther = false;
+    CharacterProfile profile;
+    CalcSettings settings;
+    bool primaryHand = true;
+};
+
+std::vector<RandomHand> randomHands(std::size_t count) {
+    std::mt19937 random(20240601);
+    auto uniform = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    auto real = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    auto randomWeapon = [&](Weapon& w) {
+        w.type = static_cast<WeaponType>(uniform(0, 7));
+        w.damage = uniform(1, 60);
+        w.delay = uniform(10, 60);
+        if (uniform(0, 2) == 0) {
+            w.haste = real(0, 0.6);
+            w.hasteSpellSeconds = static_cast<std::int16_t>(uniform(0, 1) * uniform(6, 180));
+        }
+        if (uniform(0, 2) == 0) {
+            w.procDamage = uniform(1, 400);
+        }
+        if (uniform(0, 2) == 0) {
+            w.procDotDamage = uniform(1, 900);
+            w.procDotSeconds = uniform(6, 60);
+        }
+        w.procMinLevel = static_cast<std::int16_t>(uniform(0, 60));
+        w.modStr = static_cast<std::int16_t>(uniform(0, 20));
+    };
+    std::vector<RandomHand> hands(count);
+    for (RandomHand& h : hands) {
+        randomWeapon(h.weapon);
+        h.hasOther = uniform(0, 1) == 1;
+        randomWeapon(h.other);
+        h.profile.classBit = static_cast<ClassMask>(1 << uniform(0, 6));
+        h.profile.level = static_cast<std::uint16_t>(uniform(1, 65));
+        h.profile.str = static_cast<std::uint16_t>(uniform(50, 300));
+        h.profile.haste = uniform(0, 1) * real(0, 0.45);
+        if (uniform(0, 3) == 0) {
+            h.profile.doubleAttackSkill = static_cast<std::int16_t>(uniform(1, 250));
+            h.profile.dualWieldSkill = static_cast<std::int16_t>(uniform(1, 250));
+            h.profile.backstabSkill = static_cast<std::int16_t>(uniform(1, 250));
+            for (auto& skill : h.profile.weaponSkills) {
+                skill = static_cast<std::int16_t>(uniform(0, 250));
+            }
+        }
+        if (uniform(0, 2) == 0) {
+            h.settings.weightMin = real(0, 0.6);
+            h.settings.weightMagic = real(0, 0.6);
+            h.settings.weightMax = real(0, 0.6);
+            h.settings.hitChance = real(0.2, 1);
+            h.settings.resistChance = real(0, 1);
+            h.settings.procChanceOneHand = real(0, 0.2);
+            h.settings.procChanceTwoHand = real(0, 0.2);
+            h.settings.backstabReadiness = real(0, 1);
+        }
+        h.primaryHand = uniform(0, 1) == 1;
+    }
+    return hands;
+}
+
+TEST(RatingTerms, RecombineToTheHandsFiguresForRandomHands) {
+    int backstabs = 0;
+    int spellHastes = 0;
+    int dots = 0;
+    for (RandomHand& h : randomHands(3000)) {
+        h.profile.otherHandWeapon = h.hasOther ? &h.other : nullptr;
+        HandRating plain;
+        rateHand(&h.weapon, h.profile, h.primaryHand, h.settings, plain);
+        HandRating rating;
+        RatingTerms t;
+        rateHand(&h.weapon, h.profile, h.primaryHand, h.settings, rating, &t);
+        ASSERT_EQ(rating, plain);
+        ASSERT_EQ(t.outcome, RatingTerms::Outcome::Rated);
+        ASSERT_FALSE(t.hitsFloored);
+        ASSERT_FALSE(t.dpmFloored);
+
+        const double scale = std::max(1.0, rating.dpm);
+        EXPECT_EQ(t.dpm, rating.dpm);
+        EXPECT_EQ(t.meanHit, rating.meanHit);
+        EXPECT_EQ(t.swingsPerMinute, rating.swingsPerMinute);
+        EXPECT_EQ(t.backstabHit, rating.backstabHit);
+
+        // Swings.
+        EXPECT_DOUBLE_EQ(t.unhastedSwings, 600.0 / h.weapon.delay);
+        const double hastened = t.unhastedSwings * (1 + t.wornHaste + t.spellHasteEffect);
+        EXPECT_NEAR(hastened, swingRate(h.weapon, h.profile, h.settings), 1e-9);
+        EXPECT_NEAR(hastened * (t.dualWield ? t.dualWieldChance : 1.0), t.swingsPerMinute, 1e-9);
+        const double worn[] = {0.0, h.profile.haste, h.weapon.haste,
+                               h.hasOther ? h.other.haste : 0.0};
+        EXPECT_EQ(t.wornHaste, worn[static_cast<int>(t.wornHasteFrom)]);
+        if (t.spellHasteFrom != HasteSource::Nothing) {
+            ++spellHastes;
+            EXPECT_EQ(t.spellHaste, worn[static_cast<int>(t.spellHasteFrom)]);
+            EXPECT_DOUBLE_EQ(t.spellHasteEffect,
+                             spellHasteEffect(h.weapon.delay, t.spellHaste, t.spellHasteSeconds,
+                                              t.spellHasteChance));
+        }
+
+        // The spread of a hit.
+        EXPECT_NEAR(t.weightMin * t.curveMin + t.weightMagic * t.curveMode +
+                        t.weightMax * t.curveMax,
+                    t.curveMean, 1e-9);
+        EXPECT_NEAR(t.curveMean + t.damageBonus + t.procDirect + t.procOverTime, t.meanHit, 1e-9);
+        EXPECT_NEAR(t.curveMode + t.damageBonus + t.procDirect + t.procOverTime, rating.modeHit,
+                    1e-9);
+        EXPECT_NEAR(t.curveMax + t.damageBonus + t.procDirect + t.procOverTime, rating.maxHit,
+                    1e-9);
+        dots += t.procOverTime > 0 ? 1 : 0;
+
+        // The swings' DPM, then the backstab's.
+        const double factor =
+            t.hitChance * t.swingsPerMinute * (t.doubleAttack ? 1 + t.doubleAttackChance : 1.0);
+        EXPECT_NEAR(t.meanHit * factor,
+                    t.curveDpm + t.bonusDpm + t.procDirectDpm + t.procOverTimeDpm, 1e-9 * scale);
+        if (t.backstab) {
+            ++backstabs;
+            EXPECT_NEAR(t.backstabHit,
+                        t.backstabWeighted *
+                            (t.backstabDoubleAttack ? 1 + t.doubleAttackChance : 1.0),
+                        1e-9);
+            EXPECT_NEAR(t.backstabDpm,
+                        t.backstabReadiness * t.hitChance * t.backstabHit * t.backstabsPerMinute,
+                        1e-9 * scale);
+        } else {
+            EXPECT_EQ(t.backstabDpm, 0.0);
+        }
+        EXPECT_NEAR(t.curveDpm + t.bonusDpm + t.procDirectDpm + t.procOverTimeDpm + t.backstabDpm,
+                    rating.dpm, 1e-9 * scale);
+    }
+    // The cases reach every branch the terms tell of.
+    EXPECT_GT(backstabs, 20);
+    EXPECT_GT(spellHastes, 200);
+    EXPECT_GT(dots, 200);
+}
+
+TEST(RatingTerms, TellWhyAHandRatesNothing) {
+    const CharacterProfile warrior = characterOf(ClassBit::Warrior, 60, 200);
+    HandRating rating;
+    RatingTerms t;
+    const Weapon bare = weaponOf(WeaponType::HandToHand, 0, 0);
+    rateHand(&bare, warrior, true, {}, rating, &t);
+    EXPECT_EQ(t.outcome, RatingTerms::Outcome::CannotSwing);
+    Weapon absurd = weaponOf(WeaponType::OneHandSlash, 20, 30);
+    absurd.haste = 1e308;
+    rateHand(&absurd, warrior, true, {}, rating, &t);
+    EXPECT_EQ(t.outcome, RatingTerms::Outcome::OutOfRange);
+    EXPECT_EQ(t.dpm, 0.0);
+    const Weapon negative = weaponOf(WeaponType::OneHandSlash, -20, 30);
+    rateHand(&negative, warrior, true, {}, rating, &t);
+    EXPECT_EQ(t.outcome, RatingTerms::Outcome::Rated);
+    EXPECT_TRUE(t.hitsFloored);
 }
 
 } // namespace
