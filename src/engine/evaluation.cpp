@@ -48,7 +48,7 @@ bool bashApplies(const Weapon* primaryWeapon, const CharacterProfile& profile,
 }
 
 HandRating ratePrimaryHand(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,
-                           const CalcSettings& settings) {
+                           const CalcSettings& settings, RatingTerms* terms) {
     HandRating rating;
     if (!primary.hasEntry()) {
         return rating;
@@ -56,16 +56,16 @@ HandRating ratePrimaryHand(HandChoice primary, HandChoice offHand, const Charact
     CharacterProfile copy = profile;
     copy.otherHandWeapon = offHand.carried();
     if (const Weapon* w = primary.carried()) {
-        rateHand(w, copy, true, settings, rating);
+        rateHand(w, copy, true, settings, rating, terms);
     } else {
         const Weapon bare = bareHandWeapon(copy);
-        rateHand(&bare, copy, true, settings, rating);
+        rateHand(&bare, copy, true, settings, rating, terms);
     }
     return rating;
 }
 
 OffHandRating rateOffHand(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,
-                          const CalcSettings& settings) {
+                          const CalcSettings& settings, RatingTerms* terms) {
     // "-- None --" leaves the off hand as empty as no choice does: a class
     // that bashes bashes with it. (Such a class has no fists to rate.)
     if (offHand.kind == HandChoice::Kind::EmptyHand && mayBash(profile.classBit)) {
@@ -76,16 +76,16 @@ OffHandRating rateOffHand(HandChoice primary, HandChoice offHand, const Characte
     if (offHand.hasEntry()) {
         copy.otherHandWeapon = primary.carried();
         if (const Weapon* w = offHand.carried()) {
-            rateHand(w, copy, false, settings, out.rating);
+            rateHand(w, copy, false, settings, out.rating, terms);
         } else {
             const Weapon bare = bareHandWeapon(copy);
-            rateHand(&bare, copy, false, settings, out.rating);
+            rateHand(&bare, copy, false, settings, out.rating, terms);
         }
         out.rated = true;
     } else if (bashApplies(primary.carried(), profile, settings)) {
         copy.otherHandWeapon = primary.carried();
         const Weapon bash = shieldBashWeapon();
-        rateHand(&bash, copy, false, settings, out.rating);
+        rateHand(&bash, copy, false, settings, out.rating, terms);
         out.rated = true;
         out.bash = true;
     }

@@ -67,8 +67,10 @@ struct Evaluation {
 
 // The primary hand's rating: the off hand's weapon, if it carries one, is the
 // other-hand weapon.
+// With terms, they receive the terms of the rating (left as they are when
+// the hand is not rated).
 HandRating ratePrimaryHand(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,
-                           const CalcSettings& settings);
+                           const CalcSettings& settings, RatingTerms* terms = nullptr);
 
 struct OffHandRating {
     HandRating rating;
@@ -79,7 +81,7 @@ struct OffHandRating {
 // The off hand's rating, or the shield bash when the off hand is empty: no
 // choice, or "-- None --" for a class that bashes.
 OffHandRating rateOffHand(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,
-                          const CalcSettings& settings);
+                          const CalcSettings& settings, RatingTerms* terms = nullptr);
 
 // The two shares of a total in percent, each truncated; 0 and 0 for a total
 // of 0. The two may add up to 99. A negative figure counts as 0, so each share

@@ -195,6 +195,7 @@ void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primar
     t.spellHasteChance = swing.chance;
     t.spellHasteFrom = swing.spellFrom;
     t.spellHasteEffect = swing.effect;
+    t.hastenedSwings = swing.rate;
     r.swingsPerMinute = swing.rate;
     if (!primaryHand && type != WeaponType::Bash) {
         t.dualWield = true;

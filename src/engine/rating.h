@@ -24,8 +24,7 @@ enum class HasteSource { Nothing, HasteItem, ThisWeapon, OtherHandWeapon };
 // The terms of one hand's rating, in the order the rating forms them. rateHand
 // fills them as it goes, so they are the rating's own figures, not a second
 // account of it. With nothing floored (see hitsFloored and dpmFloored):
-//   swingsPerMinute = unhastedSwings x (1 + wornHaste + spellHasteEffect)
-//                     x dualWieldChance (off hand, not a bash)
+//   swingsPerMinute = hastenedSwings x dualWieldChance (off hand, not a bash)
 //   curveMean = weightMin x curveMin + weightMagic x curveMode + weightMax x curveMax
 //   meanHit = curveMean + damageBonus + procDirect + procOverTime
 //   dpm = curveDpm + bonusDpm + procDirectDpm + procOverTimeDpm + backstabDpm
@@ -55,6 +54,7 @@ struct RatingTerms {
     double spellHasteChance = 0.0; // the chance per swing that applies it
     HasteSource spellHasteFrom = HasteSource::Nothing;
     double spellHasteEffect = 0.0; // its average haste
+    double hastenedSwings = 0.0;   // unhastedSwings x (1 + wornHaste + spellHasteEffect)
     bool dualWield = false;        // the off hand's swings are scaled by its chance
     double dualWieldChance = 0.0;
     double swingsPerMinute = 0.0;

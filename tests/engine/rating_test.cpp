@@ -743,9 +743,11 @@ TEST(RatingTerms, RecombineToTheHandsFiguresForRandomHands) {
 
         // Swings.
         EXPECT_DOUBLE_EQ(t.unhastedSwings, 600.0 / h.weapon.delay);
-        const double hastened = t.unhastedSwings * (1 + t.wornHaste + t.spellHasteEffect);
-        EXPECT_NEAR(hastened, swingRate(h.weapon, h.profile, h.settings), 1e-9);
-        EXPECT_NEAR(hastened * (t.dualWield ? t.dualWieldChance : 1.0), t.swingsPerMinute, 1e-9);
+        EXPECT_NEAR(t.unhastedSwings * (1 + t.wornHaste + t.spellHasteEffect), t.hastenedSwings,
+                    1e-9);
+        EXPECT_EQ(t.hastenedSwings, swingRate(h.weapon, h.profile, h.settings));
+        EXPECT_NEAR(t.hastenedSwings * (t.dualWield ? t.dualWieldChance : 1.0), t.swingsPerMinute,
+                    1e-9);
         const double worn[] = {0.0, h.profile.haste, h.weapon.haste,
                                h.hasOther ? h.other.haste : 0.0};
         EXPECT_EQ(t.wornHaste, worn[static_cast<int>(t.wornHasteFrom)]);
