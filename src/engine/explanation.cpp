@@ -239,7 +239,7 @@ std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
     line("Chance that a swing hits", percent(t.hitChance));
 
     heading("Spread of a hit");
-    line(formatText("STR: %d base %+d this weapon %+d other hand", t.baseStr, t.weaponStr,
+    line(formatText("STR: base %d, this weapon %+d, other hand %+d", t.baseStr, t.weaponStr,
                     t.otherHandStr),
          formatText("%d", t.str));
     line(formatText("Skill: %s", std::string(skillName(t.skill)).c_str()),

@@ -4,6 +4,7 @@
 #include "data/names.h"
 #include "data/profile_file.h"
 #include "data/weapon_list.h"
+#include "engine/explanation.h"
 #include "engine/text.h"
 #include "ui/about_dialog.h"
 #include "ui/announcement_dialog.h"
@@ -11,6 +12,7 @@
 #include "ui/calc_options_dialog.h"
 #include "ui/control_id.h"
 #include "ui/data_text.h"
+#include "ui/dpm_breakdown_dialog.h"
 #include "ui/haste_file_dialog.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
@@ -125,6 +127,8 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
     m_ui->levelEdit->setValidator(digits);
     m_ui->strEdit->setValidator(digits);
 
+    addBreakdownButtons();
+
     // Neither button may take Enter: Enter closes the window.
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
@@ -134,6 +138,34 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
 }
 
 MainDialog::~MainDialog() = default;
+
+void MainDialog::addBreakdownButtons() {
+    // A small "Why?" beside each hand's DPM opens that hand's breakdown.
+    auto add = [this](int row, int id, bool primary) {
+        auto* button = new QPushButton(QStringLiteral("Why?"), m_ui->ratingGroup);
+        setControlId(button, id);
+        button->setToolTip(QStringLiteral(
+            "Where this hand's DPM comes from, and what one more point of haste, STR, level, "
+            "skill or damage is worth"));
+        button->setEnabled(false);
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        button->setMaximumWidth(button->fontMetrics().horizontalAdvance(button->text()) * 2);
+        m_ui->ratingLayout->addWidget(button, row, 3);
+        connect(button, &QPushButton::clicked, this, [this, primary] { showBreakdown(primary); });
+        return button;
+    };
+    m_primaryWhyButton = add(0, 1301, true);
+    m_offWhyButton = add(1, 1302, false);
+}
+
+void MainDialog::showBreakdown(bool primary) {
+    const HandsExplanation x =
+        explainHands(primaryChoice(), offHandChoice(), m_profile, m_settings);
+    DpmBreakdownDialog dialog(primary ? x.primary : x.offHand,
+                              primary ? x.primaryNext : x.offHandNext, m_profile.hasteItemName,
+                              this);
+    dialog.exec();
+}
 
 void MainDialog::buildMenus() {
     auto* menuBar = new QMenuBar(this);
@@ -393,6 +425,9 @@ void MainDialog::rateBothHands() {
     setInteger(ui.offDpmEdit, e.offHandDpm);
     showValues(e.offHand, e.offHandShowsValues,
                {ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit});
+
+    m_primaryWhyButton->setEnabled(primaryChoice().hasEntry());
+    m_offWhyButton->setEnabled(e.offHandRated);
 
     setInteger(ui.totalEdit, e.totalDpm);
     setPercent(ui.primaryShareEdit, e.primaryShare);

@@ -16,6 +16,7 @@
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 
 namespace Ui {
 class MainDialog;
@@ -74,6 +75,8 @@ public:
     void onOffHandChanged();
     void onHasteChanged();
     void swapHands();
+    // "Why?" (1301, 1302): the breakdown of one hand's rating.
+    void showBreakdown(bool primary);
 
     // The total DPM of the current choices at levels 1 to 60.
     std::array<std::int32_t, careerLevels> careerSeries() const;
@@ -102,6 +105,7 @@ protected:
 
 private:
     void buildMenus();
+    void addBreakdownButtons();
     void fillClassList();
     void fillHasteList();
     void connectControls();
@@ -136,6 +140,8 @@ private:
     // ticked): 1075, 1163, 1224.
     std::array<bool, 3> m_restrictionAtRefill{true, true, true};
     Evaluation m_lastEvaluation;
+    QPushButton* m_primaryWhyButton = nullptr;
+    QPushButton* m_offWhyButton = nullptr;
     bool m_started = false;
     bool m_closing = false;
 };

@@ -182,7 +182,7 @@ TEST(ExplanationTest, TheWordsFollowTheRating) {
     EXPECT_TRUE(hasLine(lines, "Worn haste from the haste item Cloak of Flames", "21 %"));
     EXPECT_TRUE(hasLine(lines, "Swings per minute with haste", "24.20"));
     EXPECT_TRUE(hasLine(lines, "Chance that a swing hits", "60 %"));
-    EXPECT_TRUE(hasLine(lines, "STR: 200 base +0 this weapon +0 other hand", "200"));
+    EXPECT_TRUE(hasLine(lines, "STR: base 200, this weapon +0, other hand +0", "200"));
     EXPECT_TRUE(hasLine(lines, "Skill: One Hand Slash", "240"));
     EXPECT_TRUE(hasLine(lines, "Most frequent hit", "40.00"));
     EXPECT_TRUE(hasLine(lines, "Largest hit", "88.00"));

@@ -5,7 +5,10 @@
 
 #include "engine/evaluation.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <functional>
 
@@ -139,6 +142,94 @@ TEST_F(MainDialogRatingTest, AWeaponKeptByTheClassRestrictionKeepsItsFigures) {
     EXPECT_TRUE(enabled(1039));
     EXPECT_TRUE(enabled(1165));
     expectFiguresOfTheChoices("class restriction");
+}
+
+// The rows of a table as "cell | cell | ...".
+QStringList rowsOf(const QTableWidget* table) {
+    QStringList rows;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            const QTableWidgetItem* item = table->item(row, column);
+            if (item != nullptr && !item->text().isEmpty()) {
+                cells << item->text().trimmed();
+            }
+        }
+        rows << cells.join(" | ");
+    }
+    return rows;
+}
+
+struct Breakdown {
+    QString title;
+    QStringList terms;
+    QStringList next;
+};
+
+class BreakdownTest : public MainDialogRatingTest {
+protected:
+    // Clicks a "Why?" button and reads the dialog it opens.
+    Breakdown open(int id) {
+        Breakdown out;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_NE(dialog, &window());
+            opened = true;
+            out.title = findControl<QLabel>(dialog, 1303)->text();
+            out.terms = rowsOf(findControl<QTableWidget>(dialog, 1304));
+            out.next = rowsOf(findControl<QTableWidget>(dialog, 1305));
+            findControl<QPushButton>(dialog, 1)->click();
+            EXPECT_FALSE(dialog->isVisible());
+        });
+        click(id);
+        EXPECT_TRUE(opened);
+        return out;
+    }
+};
+
+TEST_F(BreakdownTest, WhyOpensThePrimaryHandsTermsAndNextPoints) {
+    EXPECT_FALSE(enabled(1301));
+    EXPECT_FALSE(enabled(1302));
+    choose(1032, "Test Sword");
+    ASSERT_TRUE(enabled(1301));
+    const Breakdown b = open(1301);
+    EXPECT_EQ(b.title, "Primary hand: Test Sword, 738 DPM");
+    EXPECT_EQ(b.terms.front(), "Swings");
+    for (const char* row :
+         {"Swings per minute without haste (600 / delay 30) | 20.00", "Worn haste: none | 0 %",
+          "Chance that a swing hits | 60 %", "Skill: One Hand Slash | 240",
+          "Damage bonus of the primary hand, on every hit | +11.00", "Mean hit | 38.25",
+          "Chance of a second swing (Double Attack) | 61 %"}) {
+        EXPECT_TRUE(b.terms.contains(row)) << row;
+    }
+    EXPECT_EQ(b.terms.back(), "Damage per minute | 738.99");
+    // 1 % more swings: 7.39 in this hand and 0.31 more from the bash; ten STR
+    // add 0.2 to this hand's mean hit (3.86) and 0.06 to the bash's (0.22).
+    EXPECT_EQ(
+        b.next.join("\n").toStdString(),
+        (QStringList{"+1 % worn haste (0 % to 1 %) | +7.4 | +7.7",
+                     "+10 STR (200 to 210) | +3.9 | +4.1", "+1 level (60 is the highest) | - | -",
+                     "+1 One Hand Slash skill (at its cap) | - | -",
+                     "+1 damage on the weapon (20 to 21) | +25.9 | +25.9"})
+            .join("\n")
+            .toStdString());
+}
+
+TEST_F(BreakdownTest, WhyOfTheBashAndOfAnOffHandNotRated) {
+    choose(1032, "Test Sword");
+    ASSERT_TRUE(enabled(1302));
+    const Breakdown bash = open(1302);
+    EXPECT_EQ(bash.title, "Off hand: shield bash, 30 DPM");
+    EXPECT_TRUE(bash.terms.contains("Skill: Bash | 240"));
+    EXPECT_TRUE(bash.terms.contains("A shield bash gets no second swing"));
+    EXPECT_EQ(bash.terms.back(), "Damage per minute | 30.56");
+    EXPECT_EQ(bash.next.back(), "+1 damage (no weapon of its own) | - | -");
+
+    chooseClass("Ranger"); // no bash, and the sword stays chosen
+    EXPECT_TRUE(enabled(1301));
+    EXPECT_FALSE(enabled(1302));
 }
 
 } // namespace
