@@ -12,7 +12,8 @@
 namespace hiltmark {
 
 // What one weapon selector of the main window holds: no entry chosen (the hand
-// is not rated), an empty hand ("-- None --" or "Fist": rated bare-handed), or
+// is not rated), an empty hand ("-- None --" or "Fist": rated bare-handed,
+// except the off hand of a class that bashes, which is rated as no choice), or
 // a weapon of the weapon list.
 struct HandChoice {
     enum class Kind { NoChoice, EmptyHand, Holding };
