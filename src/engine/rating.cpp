@@ -146,17 +146,25 @@ double swingRate(const Weapon& weapon, const CharacterProfile& profile,
     return swingRateAt(weapon, weapon.delay, profile, settings).rate;
 }
 
-void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primaryHand,
-              const CalcSettings& settings, HandRating& rating, RatingTerms* terms) {
+namespace {
+
+// The rating itself. The terms are filled as it goes, in a record of its own
+// that is handed to the caller at the end; without keepTerms the record never
+// leaves the function, so the compiler drops it and the plain rating stays as
+// fast as it was.
+template <bool keepTerms>
+void rateHandKeeping(const Weapon* weapon, const CharacterProfile& profile, bool primaryHand,
+                     const CalcSettings& settings, HandRating& rating, RatingTerms* terms) {
     if (weapon == nullptr) {
         return;
     }
-    // The terms are filled as the rating goes; without a caller's record they
-    // go to a local one.
-    RatingTerms local;
-    RatingTerms& t = terms != nullptr ? *terms : local;
-    t = RatingTerms{};
+    RatingTerms t;
     t.delay = weapon->delay;
+    auto handOver = [terms, &t] {
+        if constexpr (keepTerms) {
+            *terms = t;
+        }
+    };
 
     // A weapon that cannot swing (delay 0 or below: the bare hand of a class
     // other than Monk, or a hand-edited record) deals no damage at all. It
@@ -165,6 +173,7 @@ void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primar
     if (weapon->delay <= 0) {
         rating = HandRating{};
         t.outcome = RatingTerms::Outcome::CannotSwing;
+        handOver();
         return;
     }
 
@@ -341,6 +350,18 @@ void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primar
         t = RatingTerms{};
         t.delay = weapon->delay;
         t.outcome = RatingTerms::Outcome::OutOfRange;
+    }
+    handOver();
+}
+
+} // namespace
+
+void rateHand(const Weapon* weapon, const CharacterProfile& profile, bool primaryHand,
+              const CalcSettings& settings, HandRating& rating, RatingTerms* terms) {
+    if (terms != nullptr) {
+        rateHandKeeping<true>(weapon, profile, primaryHand, settings, rating, terms);
+    } else {
+        rateHandKeeping<false>(weapon, profile, primaryHand, settings, rating, nullptr);
     }
 }
 
