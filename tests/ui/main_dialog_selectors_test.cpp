@@ -113,6 +113,26 @@ TEST_F(MainDialogSelectorsTest, TheHasteListShowsEachHasteBesideTheName) {
     EXPECT_EQ(window().profile().hasteItemName, "Cloak of Speed");
 }
 
+TEST_F(MainDialogSelectorsTest, ATypedNameTheFilesCannotHoldIsNotMadeTheReference) {
+    choose(1032, "Short Sword");
+    combo(1033)->setEditText(QString::fromUtf8("Iron Mace \u2713"));
+    command(32780);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QString::fromUtf8("\"\u2713\" (U+2713)")));
+    EXPECT_TRUE(window().reference().primaryName.empty());
+    EXPECT_TRUE(window().reference().offName.empty());
+
+    // Nor does such a name find an entry whose name has "?" in its place.
+    combo(1033)->setEditText(QString::fromUtf8("Short Sword\u2713"));
+    command(32780);
+    EXPECT_EQ(prompts.messages.size(), 2u);
+    combo(1033)->setEditText(QString::fromUtf8("\u201cQuoted\u201d Mace"));
+    command(32780);
+    EXPECT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(window().reference().offName, "\x93Quoted\x94 Mace");
+}
+
 TEST_F(MainDialogSelectorsTest, TheClassChosenAgainIsNoChange) {
     chooseClass("Rogue");
     ASSERT_EQ(prompts.messages.size(), 1u);
