@@ -3,6 +3,7 @@
 #include "engine/labels.h"
 #include "engine/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -98,6 +99,13 @@ int textLeft(const GraphText& text, int width) {
         break;
     }
     return text.x;
+}
+
+GraphRect careerClientArea(int fontHeight) {
+    // The top value label's top lies 375 + H / 2 above the bottom; the
+    // reference title's line ends 3 x H below the top.
+    const int needed = 375 + (fontHeight + 1) / 2 + 3 * fontHeight + 4;
+    return {0, 0, 573, std::max(457, needed)};
 }
 
 GraphPoint careerOrigin(const GraphRect& client) {

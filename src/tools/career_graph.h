@@ -141,6 +141,11 @@ struct CareerGraphData {
 // holds its controls; the picture lies above it.
 inline constexpr int careerBandHeight = 30;
 
+// The client area the picture is laid out for: 573 by 457 pixels, taller when
+// the font is so high that the reference title would reach the top value
+// label.
+GraphRect careerClientArea(int fontHeight);
+
 // Where the graph's axes meet, from the client area.
 GraphPoint careerOrigin(const GraphRect& client);
 

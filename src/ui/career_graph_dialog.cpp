@@ -15,6 +15,7 @@
 #include <QPolygon>
 #include <QtMath>
 
+#include <algorithm>
 #include <string_view>
 #include <variant>
 
@@ -54,6 +55,9 @@ CareerGraphDialog::CareerGraphDialog(const CareerSeries& current, const Referenc
     : QDialog(parent), m_ui(std::make_unique<::Ui::CareerGraphDialog>()) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
+    // The picture's offsets are fixed pixels, so the window keeps its size.
+    const GraphRect area = careerClientArea(fontMetrics().height());
+    setFixedSize(std::max(area.right, minimumSizeHint().width()), area.bottom);
     m_data.current = current;
     m_data.reference = reference.careerDpm;
     m_data.referenceLabel = reference.label;

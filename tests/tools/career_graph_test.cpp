@@ -276,6 +276,19 @@ TEST(CareerGraphTest, ItemsLieWhereTheLayoutPutsThem) {
     EXPECT_EQ(last->points.back().x, x0 + 480);
 }
 
+TEST(CareerGraphTest, ClientAreaGrowsOnlyForTallFonts) {
+    EXPECT_EQ(careerClientArea(13), (GraphRect{0, 0, 573, 457}));
+    EXPECT_EQ(careerClientArea(20), (GraphRect{0, 0, 573, 457}));
+    for (int h : {24, 40}) {
+        const GraphRect area = careerClientArea(h);
+        EXPECT_GT(area.bottom, 457);
+        const std::vector<GraphItem> items = careerGraphItems(graph(1234, 900), false, area, h);
+        const GraphText* top = findText(items, "1300");
+        ASSERT_NE(top, nullptr);
+        EXPECT_GT(top->top, itemsOf<GraphTextBox>(items)[1].box.top + h) << h;
+    }
+}
+
 TEST(CareerGraphTest, TextLeftFollowsTheAlignment) {
     const GraphText left{"x", labelInk, GraphText::Align::Left, 100, 0};
     const GraphText centre{"x", labelInk, GraphText::Align::Centre, 100, 0};
