@@ -151,7 +151,8 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
 MainDialog::~MainDialog() = default;
 
 void MainDialog::addBreakdownButtons() {
-    // A small "Why?" beside each hand's DPM opens that hand's breakdown.
+    // A small "Why?" beside each hand's DPM opens that hand's breakdown (a
+    // Paladin's bash included, whose weapon box is disabled).
     auto add = [this](int row, int id, bool primary) {
         auto* button = new QPushButton(QStringLiteral("Why?"), m_ui->ratingGroup);
         setControlId(button, id);
@@ -167,6 +168,19 @@ void MainDialog::addBreakdownButtons() {
     };
     m_primaryWhyButton = add(0, 1301, true);
     m_offWhyButton = add(1, 1302, false);
+
+    // The same from the context menu of each hand's weapon box.
+    auto addToMenu = [this](QWidget* box, int id, bool primary) {
+        auto* action = new QAction(QStringLiteral("Why this DPM?..."), box);
+        setControlId(action, id);
+        action->setEnabled(false);
+        box->addAction(action);
+        box->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(action, &QAction::triggered, this, [this, primary] { showBreakdown(primary); });
+        return action;
+    };
+    m_primaryWhyAction = addToMenu(m_ui->primaryGroup, 1306, true);
+    m_offWhyAction = addToMenu(m_ui->offGroup, 1307, false);
 }
 
 void MainDialog::showBreakdown(bool primary) {
@@ -434,7 +448,9 @@ void MainDialog::rateBothHands() {
                {ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit});
 
     m_primaryWhyButton->setEnabled(primaryChoice().hasEntry());
+    m_primaryWhyAction->setEnabled(primaryChoice().hasEntry());
     m_offWhyButton->setEnabled(e.offHandRated);
+    m_offWhyAction->setEnabled(e.offHandRated);
 
     setInteger(ui.totalEdit, e.totalDpm);
     ui.careerButton->setEnabled(e.careerEnabled);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
@@ -75,7 +76,8 @@ public:
     void onOffHandChanged();
     void onHasteChanged();
     void swapHands();
-    // "Why?" (1301, 1302): the breakdown of one hand's rating.
+    // "Why?" (1301, 1302) and "Why this DPM?..." in the context menu of each
+    // hand's weapon box (1306, 1307): the breakdown of one hand's rating.
     void showBreakdown(bool primary);
 
     // The total DPM of the current choices at levels 1 to 60.
@@ -145,6 +147,8 @@ private:
     Evaluation m_lastEvaluation;
     QPushButton* m_primaryWhyButton = nullptr;
     QPushButton* m_offWhyButton = nullptr;
+    QAction* m_primaryWhyAction = nullptr;
+    QAction* m_offWhyAction = nullptr;
     bool m_started = false;
     bool m_closing = false;
 };

@@ -168,8 +168,9 @@ struct Breakdown {
 
 class BreakdownTest : public MainDialogRatingTest {
 protected:
-    // Clicks a "Why?" button and reads the dialog it opens.
-    Breakdown open(int id) {
+    // Clicks a "Why?" button (or triggers the menu command) and reads the
+    // dialog it opens.
+    Breakdown open(int id, bool fromMenu = false) {
         Breakdown out;
         bool opened = false;
         QTimer::singleShot(0, [&] {
@@ -183,7 +184,11 @@ protected:
             findControl<QPushButton>(dialog, 1)->click();
             EXPECT_FALSE(dialog->isVisible());
         });
-        click(id);
+        if (fromMenu) {
+            command(id);
+        } else {
+            click(id);
+        }
         EXPECT_TRUE(opened);
         return out;
     }
@@ -230,6 +235,20 @@ TEST_F(BreakdownTest, WhyOfTheBashAndOfAnOffHandNotRated) {
     chooseClass("Ranger"); // no bash, and the sword stays chosen
     EXPECT_TRUE(enabled(1301));
     EXPECT_FALSE(enabled(1302));
+    EXPECT_FALSE(control<QAction>(1307)->isEnabled());
+}
+
+TEST_F(BreakdownTest, TheWeaponBoxesContextMenusOpenTheSame) {
+    EXPECT_FALSE(control<QAction>(1306)->isEnabled());
+    choose(1032, "Test Sword");
+    choose(1033, "Short Sword");
+    QWidget* box = control<QWidget>(1043);
+    EXPECT_EQ(box->contextMenuPolicy(), Qt::ActionsContextMenu);
+    EXPECT_TRUE(box->actions().contains(control<QAction>(1307)));
+    EXPECT_EQ(open(1306, true).terms, open(1301).terms);
+    const Breakdown off = open(1307, true);
+    EXPECT_TRUE(off.title.startsWith("Off hand: Short Sword, "));
+    EXPECT_TRUE(off.terms.contains("Chance to swing the off hand (Dual Wield) | 75 %"));
 }
 
 } // namespace
