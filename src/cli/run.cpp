@@ -1,0 +1,59 @@
+#include "cli/cli.h"
+#include "cli/verb.h"
+#include "data/names.h"
+
+#include <algorithm>
+#include <array>
+
+namespace hiltmark::cli {
+
+namespace {
+
+using AddVerb = Verb (*)(CLI::App&);
+
+// The verbs in the order the help lists them.
+constexpr std::array<AddVerb, 2> verbs = {addRateVerb, addCareerVerb};
+
+} // namespace
+
+int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    CLI::App parser("Rates melee weapons as damage per minute, as the window does, for scripts.",
+                    "hiltmark-cli");
+    parser.set_version_flag("--version", std::string(programVersion));
+    parser.require_subcommand(1);
+    parser.footer("Run hiltmark-cli VERB --help for the options of one verb.");
+
+    std::vector<Verb> added;
+    for (const AddVerb add : verbs) {
+        added.push_back(add(parser));
+    }
+
+    // The parser takes the arguments last first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        parser.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        const int code = parser.exit(e, out, err);
+        return code == 0 ? exitSuccess : exitUsage;
+    }
+
+    for (const Verb& verb : added) {
+        if (!verb.command->parsed()) {
+            continue;
+        }
+        const std::string prefix = "hiltmark-cli " + verb.command->get_name() + ": ";
+        Console console{out, err};
+        try {
+            return verb.run(console);
+        } catch (const UsageError& e) {
+            err << prefix << e.what() << '\n';
+            return exitUsage;
+        } catch (const FileError& e) {
+            err << prefix << e.what() << '\n';
+            return exitFileFailure;
+        }
+    }
+    return exitUsage;
+}
+
+} // namespace hiltmark::cli
