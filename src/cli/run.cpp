@@ -28,6 +28,20 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         added.push_back(add(parser));
     }
 
+    // A first word that is no option and no verb would otherwise be reported
+    // as a missing verb.
+    if (!arguments.empty() && !arguments.front().empty() && arguments.front()[0] != '-' &&
+        std::none_of(added.begin(), added.end(),
+                     [&](const Verb& v) { return v.command->check_name(arguments.front()); })) {
+        std::string names;
+        for (const Verb& v : added) {
+            names += (names.empty() ? "" : ", ") + v.command->get_name();
+        }
+        err << "hiltmark-cli: \"" << arguments.front() << "\" is not a verb; the verbs are "
+            << names << ".\nRun with --help for more information.\n";
+        return exitUsage;
+    }
+
     // The parser takes the arguments last first.
     std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {

@@ -1,0 +1,35 @@
+#include "cli/name_match.h"
+
+#include <gtest/gtest.h>
+
+namespace hiltmark::cli {
+namespace {
+
+TEST(NameMatchTest, ClosestNamesPutPartsFirstThenFewEdits) {
+    const std::vector<std::string> names = {
+        "Fine Steel Long Sword", "Short Sword", "Long Sword", "Longbow", "Dagger",
+        "Short Sword",           "Great Axe"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // Letter case ignored; names that contain it first, the nearest of them
+        // first, before names that are only a few edits away.
+        {"long sword", {"Long Sword", "Fine Steel Long Sword"}},
+        {"Grate Axe", {"Great Axe"}},
+        // A typo: within the edits allowed; each name once.
+        {"Shrot Sword", {"Short Sword"}},
+        {"Dager", {"Dagger"}},
+        {"Zweihander", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(closestNames(c.name, names), c.expected) << c.name;
+    }
+    EXPECT_EQ(closestNames("o", names, 2).size(), 2u);
+    EXPECT_EQ(editDistance("kitten", "SITTING"), 3u);
+    EXPECT_EQ(editDistance("", "abc"), 3u);
+}
+
+} // namespace
+} // namespace hiltmark::cli
