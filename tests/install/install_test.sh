@@ -2,16 +2,17 @@
 # Installs the build into a temporary prefix and checks what lands where, that
 # the installed command line runs, and that the installed launcher fills the
 # data folder without overwriting and starts the program there.
-# Usage: install_test.sh <build dir> <1 when the window layer is built, else 0>
+# Usage: install_test.sh <build dir> <1 when the window layer is built, else 0> [cmake]
 set -eu
 build=$1
 with_ui=$2
+cmake=${3:-cmake}
 app_id=org.hiltmark.Hiltmark
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/usr
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 fail() {
     echo "FAILED: $*" >&2

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Makes the Debian package with cpack and checks its files and dependencies.
-# Usage: package_test.sh <build dir>
+# Usage: package_test.sh <build dir> [cpack]
 set -eu
 build=$1
+cpack=${2:-cpack}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -11,7 +12,7 @@ fail() {
     exit 1
 }
 
-cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+"$cpack" --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log" >&2; fail "cpack failed"; }
 deb=$(ls "$work"/*.deb) || fail "cpack made no .deb"
 [ "$(dpkg-deb -f "$deb" Package)" = hiltmark ] || fail "the package is not named hiltmark"
