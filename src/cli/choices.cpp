@@ -157,10 +157,12 @@ void applyHaste(const std::string& text, const DataFileOptions& files, Choices& 
     }
     const std::vector<HasteEntry> entries = loadHasteEntries(path);
     std::vector<std::string> names;
-    for (const HasteEntry& entry : entries) {
-        if (entry.value != 0 && equalsIgnoringCase(entry.text, text)) {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const HasteEntry& entry = entries[i];
+        if (equalsIgnoringCase(entry.text, text)) {
+            // As the window's list: an item of 0 % counts as no haste item.
             profile.haste = entry.value * 0.001;
-            profile.hasteItemName = entry.text;
+            profile.hasteItemName = entry.value != 0 ? entry.text : std::string();
             choices.hasteText = entry.text;
             return;
         }

@@ -44,7 +44,6 @@ closestNames(std::string_view name, const std::vector<std::string>& candidates, 
     const std::size_t allowedEdits = std::max<std::size_t>(2, wanted.size() / 3);
 
     struct Ranked {
-        bool contains;
         std::size_t edits;
         std::size_t order;
     };
@@ -59,15 +58,11 @@ closestNames(std::string_view name, const std::vector<std::string>& candidates, 
                                                   wanted.find(candidate) != std::string::npos);
         const std::size_t edits = editDistance(wanted, candidate);
         if (contains || edits <= allowedEdits) {
-            ranked.push_back({contains, edits, i});
+            ranked.push_back({edits, i});
         }
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        if (a.contains != b.contains) {
-            return a.contains;
-        }
-        return a.edits < b.edits;
-    });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.edits < b.edits; });
     std::vector<std::string> out;
     for (const Ranked& r : ranked) {
         if (out.size() == limit) {

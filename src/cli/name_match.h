@@ -7,10 +7,10 @@
 
 namespace hiltmark::cli {
 
-// The candidates most like a name that matched none of them, best first, at
-// most limit of them and each once: first those that contain the name or are
-// contained in it (letter case ignored), then those within a few edits of it
-// (letter case ignored; about one edit for every three letters). Ties keep the
+// The candidates most like a name that matched none of them, at most limit of
+// them and each once: those that contain the name or are contained in it, and
+// those within a few edits of it (about one for every three letters), letter
+// case ignored throughout. The fewest edits come first; ties keep the
 // candidates' order.
 std::vector<std::string> closestNames(std::string_view name,
                                       const std::vector<std::string>& candidates,

@@ -5,7 +5,7 @@
 namespace hiltmark::cli {
 namespace {
 
-TEST(NameMatchTest, ClosestNamesPutPartsFirstThenFewEdits) {
+TEST(NameMatchTest, ClosestNamesAreThoseThatHoldItOrAreFewEditsAwayNearestFirst) {
     const std::vector<std::string> names = {
         "Fine Steel Long Sword", "Short Sword", "Long Sword", "Longbow", "Dagger",
         "Short Sword",           "Great Axe"};
@@ -14,9 +14,11 @@ TEST(NameMatchTest, ClosestNamesPutPartsFirstThenFewEdits) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        // Letter case ignored; names that contain it first, the nearest of them
-        // first, before names that are only a few edits away.
+        // Letter case ignored; a name that holds it comes in however far it is.
         {"long sword", {"Long Sword", "Fine Steel Long Sword"}},
+        // One it holds comes in too, after nearer ones.
+        {"Great Axe of Doom", {"Great Axe"}},
+        {"Short Sword of Dagger", {"Short Sword", "Dagger"}},
         {"Grate Axe", {"Great Axe"}},
         // A typo: within the edits allowed; each name once.
         {"Shrot Sword", {"Short Sword"}},

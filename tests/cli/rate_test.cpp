@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <tuple>
 
 namespace hiltmark::test {
 namespace {
@@ -365,6 +366,62 @@ TEST_F(RateTest, JsonCarriesTheSameFiguresAndLeavesEmptyFieldsNull) {
     EXPECT_TRUE(off["min"].is_null());
     EXPECT_TRUE(off["damage"].is_null());
     EXPECT_EQ(json["total"], e.totalDpm);
+}
+
+} // namespace
+} // namespace hiltmark::test
+
+namespace hiltmark::test {
+namespace {
+
+TEST(RateRealDataTest, RatesAndSuggestsFromTheRealFiles) {
+    const std::string weaponPath = sharedDataFile("weapon.takp.txt");
+    const std::string hastePath = sharedDataFile("haste.takp.txt");
+    if (weaponPath.empty() || hastePath.empty()) {
+        GTEST_SKIP() << "the shared data is not beside the project";
+    }
+    auto run = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = {"rate",         "--weapon-file", weaponPath,
+                                              "--haste-file", hastePath,       "--class",
+                                              "Ranger",       "--level",       "60"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = cli::runCli(arguments, out, err);
+        return std::make_tuple(code, out.str(), err.str());
+    };
+
+    const auto [code, out, err] =
+        run({"--haste", "flowing black silk sash", "--primary", "Short Sword of the Ykesha",
+             "--off", "Fine Steel Short Sword"});
+    ASSERT_EQ(code, 0) << err;
+    WeaponList list;
+    readWeaponFile(weaponPath, list, {});
+    const Weapon* primary = nullptr;
+    const Weapon* off = nullptr;
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const Weapon& w = list.at(i);
+        if (primary == nullptr && w.name == "Short Sword of the Ykesha") {
+            primary = &w;
+        }
+        if (off == nullptr && w.name == "Fine Steel Short Sword") {
+            off = &w;
+        }
+    }
+    ASSERT_TRUE(primary != nullptr && off != nullptr);
+    CharacterProfile ranger;
+    ranger.classBit = ClassBit::Ranger;
+    ranger.level = 60;
+    ranger.str = 110;
+    ranger.haste = 0.21;
+    const Evaluation e = evaluateHands(HandChoice::holding(*primary), HandChoice::holding(*off),
+                                       ranger, CalcSettings{});
+    EXPECT_EQ(fieldOf(out, "Total:"), std::to_string(e.totalDpm));
+
+    const auto [badCode, badOut, badErr] = run({"--primary", "Short Sword of Ykesha"});
+    EXPECT_EQ(badCode, 2);
+    EXPECT_NE(badErr.find("Closest names: \"Short Sword of the Ykesha\""), std::string::npos)
+        << badErr;
 }
 
 } // namespace
