@@ -19,7 +19,8 @@ namespace hiltmark::cli {
 
 // The exit codes.
 inline constexpr int exitSuccess = 0;
-inline constexpr int exitFileFailure = 1; // a file that cannot be read or written
+inline constexpr int exitFileFailure = 1; // a file that cannot be read or written, or
+                                          // another failure of the run
 inline constexpr int exitUsage = 2;       // a bad option, a bad value, a name matching nothing
 
 // Runs the command line given its arguments without the program name;

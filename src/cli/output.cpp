@@ -7,6 +7,23 @@ namespace hiltmark::cli {
 
 namespace {
 
+// The data files' texts are 8-bit, read as Latin-1 as the window does; JSON
+// is UTF-8.
+std::string utf8Text(std::string_view latin1) {
+    std::string out;
+    out.reserve(latin1.size());
+    for (const char c : latin1) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out.push_back(c);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return out;
+}
+
 std::string integerText(int value) {
     return formatText(integerFormat.data(), value);
 }
@@ -89,7 +106,7 @@ void handGroup(std::string& out, const char* title, const HandFields& f, const H
 nlohmann::ordered_json handJson(const HandFields& f, const HandRating& r, bool showValues, int dpm,
                                 int share) {
     nlohmann::ordered_json hand;
-    hand["name"] = f.name;
+    hand["name"] = utf8Text(f.name);
     hand["type"] = f.type;
     hand["damage"] = f.hasWeaponFields ? nlohmann::ordered_json(f.damageValue) : nullptr;
     hand["delay"] = f.hasWeaponFields ? nlohmann::ordered_json(f.delayValue) : nullptr;
@@ -128,8 +145,11 @@ nlohmann::ordered_json ratingJson(const Choices& choices, const Evaluation& e) {
     const CharacterProfile& profile = choices.profile;
     nlohmann::ordered_json json;
     json["profile"] = {
-        {"class", classNameOf(profile.classBit)}, {"level", profile.level}, {"str", profile.str},
-        {"hasteItem", profile.hasteItemName},     {"haste", profile.haste},
+        {"class", classNameOf(profile.classBit)},
+        {"level", profile.level},
+        {"str", profile.str},
+        {"hasteItem", utf8Text(profile.hasteItemName)},
+        {"haste", profile.haste},
     };
     json["primary"] = handJson(handFields(choices.primary, choices.primaryName, profile), e.primary,
                                e.primaryShowsValues, e.primaryDpm, e.primaryShare);

@@ -20,7 +20,7 @@ namespace hiltmark::cli {
 // value.
 std::string ratingReport(const Choices& choices, const Evaluation& evaluation);
 
-// The same figures as numbers: min, max, mode, mean and spm as the rating
+// The same figures as numbers (texts in UTF-8): min, max, mode, mean and spm as the rating
 // gives them (null where the window leaves the field empty), DPM, shares and
 // total as the whole numbers shown.
 nlohmann::ordered_json ratingJson(const Choices& choices, const Evaluation& evaluation);

@@ -65,6 +65,10 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         } catch (const FileError& e) {
             err << prefix << e.what() << '\n';
             return exitFileFailure;
+        } catch (const std::exception& e) {
+            // Out of memory and the like: said and ended, never a crash.
+            err << prefix << e.what() << '\n';
+            return exitFileFailure;
         }
     }
     return exitUsage;

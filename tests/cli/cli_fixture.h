@@ -44,6 +44,9 @@ protected:
         add("Warrior Blade", WeaponType::OneHandSlash, 10, 25).usableBy = ClassBit::Warrior;
         add("Old Sword", WeaponType::OneHandSlash, 9, 26).noLongerDropped = true;
         add("Hidden Sword", WeaponType::OneHandSlash, 9, 26).suppress = true;
+        add("\xC9p\xE9"
+            "e",
+            WeaponType::OneHandPiercing, 7, 22); // Latin-1
         std::vector<const Weapon*> pointers;
         for (const Weapon& w : weapons) {
             pointers.push_back(&w);

@@ -366,6 +366,23 @@ TEST_F(RateTest, JsonCarriesTheSameFiguresAndLeavesEmptyFieldsNull) {
     EXPECT_TRUE(off["min"].is_null());
     EXPECT_TRUE(off["damage"].is_null());
     EXPECT_EQ(json["total"], e.totalDpm);
+
+    // Names are the files' Latin-1 bytes; JSON gets them in UTF-8, the text
+    // report as they are.
+    const Run latin1 = run({"rate", "--primary",
+                            "\xC9p\xE9"
+                            "e",
+                            "--json"});
+    ASSERT_EQ(latin1.code, 0) << latin1.err;
+    EXPECT_EQ(nlohmann::json::parse(latin1.out)["primary"]["name"], std::string("\xC3\x89p\xC3\xA9"
+                                                                                "e"));
+    EXPECT_EQ(fieldOf(run({"rate", "--primary",
+                           "\xC9p\xE9"
+                           "e"})
+                          .out,
+                      "Name:"),
+              "\xC9p\xE9"
+              "e");
 }
 
 } // namespace
