@@ -58,7 +58,13 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         const std::string prefix = "hiltmark-cli " + verb.command->get_name() + ": ";
         Console console{out, err};
         try {
-            return verb.run(console);
+            const int code = verb.run(console);
+            // A full disk or a closed pipe must not pass for a result.
+            if (!out.flush()) {
+                err << prefix << "cannot write the output.\n";
+                return exitFileFailure;
+            }
+            return code;
         } catch (const UsageError& e) {
             err << prefix << e.what() << '\n';
             return exitUsage;

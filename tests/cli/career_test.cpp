@@ -37,5 +37,12 @@ TEST_F(CareerTest, RefusesWhatRateRefuses) {
         << r.err;
 }
 
+TEST_F(CareerTest, OutputThatCannotBeWrittenIsAFailure) {
+    std::ostream unwritable(nullptr); // every write fails, as on a full disk
+    std::ostringstream err;
+    EXPECT_EQ(cli::runCli({"career", "--data-dir", dir.path().string()}, unwritable, err), 1);
+    EXPECT_EQ(err.str(), "hiltmark-cli career: cannot write the output.\n");
+}
+
 } // namespace
 } // namespace hiltmark::test
