@@ -173,8 +173,7 @@ void applyHaste(const std::string& text, const DataFileOptions& files, Choices& 
                      closestNamesSentence(text, names));
 }
 
-// Why the window's selector for a hand would not offer a weapon of the file;
-// empty when it would.
+// Why the window's selector for a hand does not offer a weapon of the file.
 std::string whyNotOffered(const Weapon& w, bool primaryHand, const CalcSettings& settings,
                           ClassMask classBit) {
     if (primaryHand && !offeredForPrimaryHand(w)) {
@@ -189,10 +188,7 @@ std::string whyNotOffered(const Weapon& w, bool primaryHand, const CalcSettings&
     if (settings.restrictToActive && w.noLongerDropped) {
         return "it is no longer dropped (--include-inactive lists it)";
     }
-    if (settings.restrictToUnsuppressed && w.suppress) {
-        return "it is suppressed (--include-suppressed lists it)";
-    }
-    return {};
+    return "it is suppressed (--include-suppressed lists it)";
 }
 
 // The entry a hand's selector would choose for the name: the first of
@@ -212,13 +208,16 @@ HandChoice resolveHand(const std::string& text, bool primaryHand, const Choices&
     }
     const WeaponList& list = *choices.weapons;
     const CalcSettings& settings = choices.settings;
+    // The selector's own filter, so the command line offers what the window does.
+    MainWeaponFilter filter(settings.restrictToClass, choices.profile.classBit,
+                            settings.restrictToActive, settings.restrictToUnsuppressed);
     const Weapon* refused = nullptr;
-    std::string reason;
     std::vector<std::string> offered;
     for (std::size_t i = 0; i < list.count(); ++i) {
         const Weapon& w = list.at(i);
-        const std::string why = whyNotOffered(w, primaryHand, settings, choices.profile.classBit);
-        if (why.empty()) {
+        const bool inSelector = (primaryHand ? offeredForPrimaryHand(w) : offeredForOffHand(w)) &&
+                                filter.accept(w) != nullptr;
+        if (inSelector) {
             if (equalsIgnoringCase(w.name, text)) {
                 shown = w.name;
                 return HandChoice::holding(w);
@@ -226,7 +225,6 @@ HandChoice resolveHand(const std::string& text, bool primaryHand, const Choices&
             offered.push_back(w.name);
         } else if (refused == nullptr && equalsIgnoringCase(w.name, text)) {
             refused = &w;
-            reason = why;
         }
     }
     if (equalsIgnoringCase(text, "none")) {
@@ -235,7 +233,8 @@ HandChoice resolveHand(const std::string& text, bool primaryHand, const Choices&
     }
     const std::string hand = primaryHand ? "primary hand" : "off hand";
     if (refused != nullptr) {
-        throw UsageError(option + inQuotes(text) + ": not offered for the " + hand + ": " + reason +
+        throw UsageError(option + inQuotes(text) + ": not offered for the " + hand + ": " +
+                         whyNotOffered(*refused, primaryHand, settings, choices.profile.classBit) +
                          ".");
     }
     if (equalsIgnoringCase(text, fistLabel)) {
