@@ -11,7 +11,8 @@ app_id=org.hiltmark.Hiltmark
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-prefix=$work/usr
+# A blank in the prefix: the launcher and the menu entry must quote it.
+prefix="$work/the prefix/usr"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
 fail() {
@@ -53,7 +54,11 @@ for size in 16 24 32 48 64 128 256; do
     [ "$(png_size "$prefix/$icon")" = "${size}x${size}" ] || fail "$icon is not ${size}x${size}"
 done
 desktop=$prefix/share/applications/$app_id.desktop
-grep -qx 'Exec=hiltmark-launch' "$desktop" || fail "the desktop entry does not run the launcher"
+desktop-file-validate "$desktop" || fail "the installed desktop entry is not valid"
+appstreamcli validate --no-net --strict "$prefix/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
+    fail "the installed metainfo is not valid"
+grep -qx "Exec=\"$prefix/bin/hiltmark-launch\"" "$desktop" ||
+    fail "the desktop entry does not run the installed launcher: $(grep Exec "$desktop")"
 grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry does not name the icon"
 
 # A stand-in for the program: where it was started and with what.

@@ -28,4 +28,7 @@ for path in ./usr/bin/hiltmark ./usr/bin/hiltmark-cli ./usr/bin/hiltmark-launch 
     ./usr/share/hiltmark/starter/weapon.1.85.txt; do
     echo "$files" | grep -q " $path\$" || fail "the package lacks $path"
 done
+dpkg-deb -x "$deb" "$work/root"
+grep -qx 'Exec="/usr/bin/hiltmark-launch"' "$work/root/usr/share/applications/org.hiltmark.Hiltmark.desktop" ||
+    fail "the packaged desktop entry does not run /usr/bin/hiltmark-launch"
 echo "$(basename "$deb"): Depends: $depends"
