@@ -234,13 +234,16 @@ std::string_view tableLabel(ServerTable table) {
     return table == ServerTable::Items ? "item table" : "spell table";
 }
 
-// A field's text shortened for a message.
+// A field's text as a message shows it: shortened, its blanks kept, control
+// characters as blanks.
 std::string quotedField(std::string_view raw) {
-    std::string text = importedText(raw);
+    std::string text = unescapeField(raw);
     if (text.size() > 40) {
         text.resize(40);
         text += "...";
     }
+    std::replace_if(
+        text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, ' ');
     return "\"" + text + "\"";
 }
 

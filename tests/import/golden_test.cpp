@@ -5,8 +5,10 @@
 #include "data/line_reader.h"
 #include "data/temp_dir.h"
 #include "data/weapon_file.h"
+#include "data/weapon_list.h"
 #include "engine/text.h"
 #include "import/server_tables.h"
+#include "import/starter.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,30 @@ TEST_F(GoldenImport, EveryHasteItemAgreesWithTheGoldenFile) {
                   generalNumber(expected[i].haste * 100))
             << expected[i].name;
     }
+}
+
+// The starter files are the project's own import of this export; after a
+// change of the import, scripts/make_starter.sh makes them anew.
+TEST_F(GoldenImport, TheStarterFilesAreThisImport) {
+    const std::string starter = std::string(HILTMARK_SOURCE_DIR) + "/resources/starter/";
+    WeaponList samples;
+    readWeaponFile(std::string(HILTMARK_SOURCE_DIR) + "/resources/samples/weapon.samples.txt",
+                   samples, [](const std::string& message) { FAIL() << message; });
+    ASSERT_GT(samples.count(), 0u);
+    std::vector<const Weapon*> sampleWeapons;
+    for (std::size_t i = 0; i < samples.count(); ++i) {
+        sampleWeapons.push_back(&samples.at(i));
+    }
+    EXPECT_TRUE(test::readBytes(starter + "weapon.1.85.txt") ==
+                starterWeaponFileText(imported.weapons, sampleWeapons))
+        << "run scripts/make_starter.sh";
+
+    std::vector<HasteItem> expected;
+    for (const HasteItem* item : starterHasteItems(imported.hasteItems)) {
+        expected.push_back(*item);
+    }
+    EXPECT_EQ(loadHasteItems(starter + "haste.1.85.txt"), expected)
+        << "run scripts/make_starter.sh";
 }
 
 } // namespace
