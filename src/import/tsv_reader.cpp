@@ -3,6 +3,7 @@
 #include "engine/text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace hiltmark {
@@ -66,22 +67,28 @@ bool TsvReader::next(TsvRow& row) {
     for (;;) {
         std::size_t scan = m_pos;
         std::size_t escapedBreaks = 0;
+        bool escapes = false;
         bool ended = false;
         for (;;) {
+            // Most rows hold no backslash: the line feed ends them.
             while (scan < m_end) {
-                const char c = m_data[scan];
-                if (c == '\\') {
-                    if (scan + 1 >= m_end) {
-                        break;
-                    }
-                    escapedBreaks += m_data[scan + 1] == '\n';
-                    scan += 2;
-                } else if (c == '\n') {
-                    ended = true;
+                const char* from = m_data + scan;
+                const std::size_t left = m_end - scan;
+                const auto* lf = static_cast<const char*>(std::memchr(from, '\n', left));
+                const std::size_t upTo = lf ? static_cast<std::size_t>(lf - from) : left;
+                const auto* escape = static_cast<const char*>(std::memchr(from, '\\', upTo));
+                if (escape == nullptr) {
+                    scan += upTo;
+                    ended = lf != nullptr;
                     break;
-                } else {
-                    ++scan;
                 }
+                escapes = true;
+                scan = static_cast<std::size_t>(escape - m_data);
+                if (scan + 1 >= m_end) {
+                    break;
+                }
+                escapedBreaks += m_data[scan + 1] == '\n';
+                scan += 2;
             }
             if (ended) {
                 break;
@@ -112,6 +119,17 @@ bool TsvReader::next(TsvRow& row) {
             continue;
         }
         const char* field = begin;
+        if (!escapes) {
+            // Fields are short: a plain loop beats a call per field.
+            for (const char* p = begin; p < end; ++p) {
+                if (*p == '\t') {
+                    row.fields.emplace_back(field, static_cast<std::size_t>(p - field));
+                    field = p + 1;
+                }
+            }
+            row.fields.emplace_back(field, static_cast<std::size_t>(end - field));
+            return true;
+        }
         for (const char* p = begin; p < end;) {
             if (*p == '\\' && p + 1 < end) {
                 p += 2;
