@@ -1,6 +1,7 @@
 #include "import/merge.h"
 
 #include "data/weapon_file.h"
+#include "engine/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +10,6 @@
 #include <iterator>
 #include <optional>
 #include <system_error>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace hiltmark {
@@ -30,38 +30,33 @@ Merged<Record> merge(std::span<const Record* const> existing, std::span<const Re
     for (const Record* record : existing) {
         held.insert(nameKey(record->name));
     }
-    // The imported records of every name the file holds, in import order.
-    std::unordered_map<std::string, std::vector<const Record*>> known;
+    std::unordered_set<std::string> replaced;
     Merged<Record> merged;
-    std::vector<const Record*> added;
+    std::vector<const Record*> taken;
     for (const Record& record : imported) {
         std::string key = nameKey(record.name);
-        if (held.contains(key)) {
-            known[std::move(key)].push_back(&record);
-            ++merged.count.known;
+        if (!held.contains(key)) {
+            ++merged.count.added;
+            taken.push_back(&record);
         } else {
-            added.push_back(&record);
+            ++merged.count.known;
+            if (rule == ExistingNames::Replace) {
+                replaced.insert(std::move(key));
+                taken.push_back(&record);
+            }
         }
     }
-    merged.count.added = added.size();
-    merged.records.reserve(existing.size() + added.size() +
-                           (rule == ExistingNames::Replace ? merged.count.known : 0));
     for (const Record* record : existing) {
-        if (rule == ExistingNames::Keep) {
+        if (replaced.contains(nameKey(record->name))) {
+            ++merged.count.removed;
+        } else {
             merged.records.push_back(record);
-            continue;
         }
-        const auto found = known.find(nameKey(record->name));
-        if (found == known.end()) {
-            merged.records.push_back(record);
-            continue;
-        }
-        // The first record of the name takes the imported ones; later ones go.
-        merged.records.insert(merged.records.end(), found->second.begin(), found->second.end());
-        found->second.clear();
-        ++merged.count.removed;
     }
-    merged.records.insert(merged.records.end(), added.begin(), added.end());
+    merged.records.insert(merged.records.end(), taken.begin(), taken.end());
+    std::stable_sort(
+        merged.records.begin(), merged.records.end(),
+        [](const Record* a, const Record* b) { return compareIgnoringCase(a->name, b->name) < 0; });
     return merged;
 }
 

@@ -24,8 +24,9 @@ struct MergeCount {
 };
 
 template <typename Record> struct Merged {
-    // The file's records in their order, each replaced one where the first
-    // record of its name stood, then the added ones in the import's order.
+    // By name ignoring case, as the editing dialogs write their files (and as
+    // the main window's lists then show them); records of one name keep
+    // their order, the file's before the import's.
     std::vector<const Record*> records;
     MergeCount count;
 };

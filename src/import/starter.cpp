@@ -11,22 +11,36 @@
 
 namespace hiltmark {
 
+namespace {
+
+// As the editing dialogs write their files: by name ignoring case, records of
+// one name in the order they came.
+template <typename Record> void sortByName(std::vector<const Record*>& records) {
+    std::stable_sort(records.begin(), records.end(), [](const Record* a, const Record* b) {
+        return compareIgnoringCase(a->name, b->name) < 0;
+    });
+}
+
+} // namespace
+
 std::string starterWeaponFileText(std::span<const Weapon> imported,
                                   std::span<const Weapon* const> samples) {
     std::string text =
         "// Real weapons of a game server, imported from its item and spell tables (the notes\r\n"
-        "// name the server's item number; proc damage is that for a level 60 wielder), then\r\n"
-        "// a few Sample weapons with what no server item has.  Edit them or add your own\r\n"
-        "// with Edit weapon file, or import more with Import weapons from a server table.\r\n";
-    auto add = [&text](const Weapon& weapon) {
-        text += weaponRecordLine(weapon);
-        text += "\r\n";
-    };
+        "// name the server's item number; proc damage is that for a level 60 wielder), and\r\n"
+        "// a few Sample weapons with what no server item has, all by name.  Edit them or add\r\n"
+        "// your own with Edit weapon file, or import more with Import weapons from a server\r\n"
+        "// table.\r\n";
+    std::vector<const Weapon*> weapons;
+    weapons.reserve(imported.size() + samples.size());
     for (const Weapon& weapon : imported) {
-        add(weapon);
+        weapons.push_back(&weapon);
     }
-    for (const Weapon* weapon : samples) {
-        add(*weapon);
+    weapons.insert(weapons.end(), samples.begin(), samples.end());
+    sortByName(weapons);
+    for (const Weapon* weapon : weapons) {
+        text += weaponRecordLine(*weapon);
+        text += "\r\n";
     }
     return text;
 }
@@ -47,9 +61,7 @@ std::vector<const HasteItem*> starterHasteItems(std::span<const HasteItem> impor
     for (const HasteItem& item : imported) {
         items.push_back(&item);
     }
-    std::stable_sort(items.begin(), items.end(), [](const HasteItem* a, const HasteItem* b) {
-        return compareIgnoringCase(a->name, b->name) < 0;
-    });
+    sortByName(items);
     return items;
 }
 

@@ -11,14 +11,13 @@
 
 namespace hiltmark {
 
-// The weapon file a new data folder starts with: a few comment lines, the
-// imported weapons in the order of the item table, then the sample weapons
-// (CR LF line ends).
+// The weapon file a new data folder starts with: a few comment lines, then
+// the imported weapons and the sample weapons by name (CR LF line ends).
 std::string starterWeaponFileText(std::span<const Weapon> imported,
                                   std::span<const Weapon* const> samples);
 
-// The starter haste items: the imported ones by name, as the haste list
-// shows them in file order.
+// The starter haste items: the imported ones by name (the haste list shows
+// them in file order).
 std::vector<const HasteItem*> starterHasteItems(std::span<const HasteItem> imported);
 
 // Writes the two starter files into the folder from an import and the sample

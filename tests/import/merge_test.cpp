@@ -51,16 +51,16 @@ const std::vector<Weapon> theirs = {weapon("Dagger", 10), weapon("SWORD", 11), w
 TEST(ImportMerge, KeepHoldsTheUsersRecordsAndAddsOnlyNewNames) {
     const Merged<Weapon> merged = mergeByName(pointers(mine), theirs, ExistingNames::Keep);
     EXPECT_EQ(shown(merged.records),
-              (std::vector<std::string>{"Sword 1", "Club 2", "sword 3", "Axe 4", "Dagger 10"}));
+              (std::vector<std::string>{"Axe 4", "Club 2", "Dagger 10", "Sword 1", "sword 3"}));
     EXPECT_EQ(merged.count.added, 1u);
     EXPECT_EQ(merged.count.known, 2u);
     EXPECT_EQ(merged.count.removed, 0u);
 }
 
-TEST(ImportMerge, ReplacePutsTheImportedRecordWhereTheFirstOfItsNameStood) {
+TEST(ImportMerge, ReplaceDropsEveryRecordOfAnImportedName) {
     const Merged<Weapon> merged = mergeByName(pointers(mine), theirs, ExistingNames::Replace);
     EXPECT_EQ(shown(merged.records),
-              (std::vector<std::string>{"SWORD 11", "Club 2", "axe 12", "Dagger 10"}));
+              (std::vector<std::string>{"axe 12", "Club 2", "Dagger 10", "SWORD 11"}));
     EXPECT_EQ(merged.count.added, 1u);
     EXPECT_EQ(merged.count.known, 2u);
     EXPECT_EQ(merged.count.removed, 3u); // both swords and the axe
@@ -117,9 +117,9 @@ TEST_F(ImportWriting, BothFilesTakeTheImport) {
     WeaponList list;
     readWeaponFile(weaponPath, list, {});
     ASSERT_EQ(list.count(), 4u);
-    EXPECT_EQ(list.at(0).name, "SWORD");
-    EXPECT_EQ(list.at(3).name, "Dagger");
-    EXPECT_EQ(loadHasteItems(hastePath), imported.hasteItems);
+    EXPECT_EQ(list.at(2).name, "Dagger");
+    EXPECT_EQ(list.at(3).name, "SWORD");
+    EXPECT_EQ(loadHasteItems(hastePath), imported.hasteItems); // already by name
     EXPECT_EQ(dir.entryCount(), 2u);
 }
 
