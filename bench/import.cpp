@@ -5,31 +5,16 @@
 #include "data/line_reader.h"
 #include "import/server_tables.h"
 
+#include "peak_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/resource.h>
-#endif
-
 namespace {
 
-// Peak resident memory of the process in MB, or -1 where it cannot be had.
-double peakMemoryMb() {
-#if defined(__APPLE__)
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / (1024.0 * 1024.0); // bytes
-#elif defined(__unix__)
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes
-#else
-    return -1.0;
-#endif
-}
+using hiltmark::bench::peakMemoryMb;
 
 const std::string itemsPath = HILTMARK_SHARED_DATA_DIR "/takp/items.tsv";
 const std::string spellsPath = HILTMARK_SHARED_DATA_DIR "/takp/spells_new.tsv";
