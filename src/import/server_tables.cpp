@@ -69,17 +69,19 @@ enum SpellColumn : std::size_t {
     EffectFirst, // effectid, formula, effect_base_value, max for slot 1, then slot 2 ...
     SpellNumberCount = EffectFirst + 4 * 12,
     SpellName = SpellNumberCount,
-    SpellColumnCount
 };
 
 const std::vector<Column>& spellColumns() {
-    static const std::vector<Column> columns = [] {
-        static std::vector<std::string> effectNames;
+    static const std::vector<std::string> effectNames = [] {
+        std::vector<std::string> names;
         for (int slot = 1; slot <= 12; ++slot) {
             for (const char* stem : {"effectid", "formula", "effect_base_value", "max"}) {
-                effectNames.push_back(stem + std::to_string(slot));
+                names.push_back(stem + std::to_string(slot));
             }
         }
+        return names;
+    }();
+    static const std::vector<Column> columns = [] {
         std::vector<Column> all = {{"id", true}, {"buffdurationformula"}, {"buffduration"}};
         for (const std::string& name : effectNames) {
             all.push_back({name});
@@ -384,7 +386,7 @@ private:
             [&](std::size_t line, std::span<const long long> n, std::span<const std::string> t) {
                 Spell spell;
                 spell.id = n[SpellId];
-                spell.name = t[0];
+                spell.name = t[SpellName - SpellNumberCount];
                 spell.durationFormula = clamp32(n[DurationFormula]);
                 spell.duration = clamp32(n[Duration]);
                 for (std::size_t slot = 0; slot < spell.effects.size(); ++slot) {

@@ -180,8 +180,10 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
                 QStringLiteral("Added ") + countText(written.weapons.added, "weapon", "weapons") +
                     QStringLiteral(" and ") +
                     countText(written.hasteItems.added, "haste item", "haste items") +
-                    QStringLiteral("; replaced ") + QString::number(changed(written.weapons)) +
-                    QStringLiteral(" and ") + QString::number(changed(written.hasteItems)) +
+                    QStringLiteral("; replaced ") +
+                    countText(changed(written.weapons), "weapon", "weapons") +
+                    QStringLiteral(" and ") +
+                    countText(changed(written.hasteItems), "haste item", "haste items") +
                     QStringLiteral(".  New haste items appear in the haste list at the next "
                                    "start."),
                 MessageIcon::Information);

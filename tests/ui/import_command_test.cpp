@@ -95,8 +95,8 @@ TEST_F(ImportCommandTest, KeepAddsTheNewNamesAndReloadsTheLists) {
               "Replace your records of the 2 names already in the files with the imported "
               "ones?\n\nYes replaces them; No keeps yours and adds only the new names.");
     EXPECT_EQ(prompts.messages[2].text,
-              "Added 1 weapon and 0 haste items; replaced 0 and 0.  New haste items appear in "
-              "the haste list at the next start.");
+              "Added 1 weapon and 0 haste items; replaced 0 weapons and 0 haste items.  New haste "
+              "items appear in the haste list at the next start.");
     EXPECT_EQ(prompts.messages[2].icon, MessageIcon::Information);
 
     EXPECT_EQ(weaponNames(), (QStringList{"Flame Blade", "Iron Mace", "Short Sword"}));
@@ -113,8 +113,8 @@ TEST_F(ImportCommandTest, ReplaceTakesTheImportedRecords) {
     prompts.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
     command(importCommand);
     EXPECT_EQ(prompts.messages.back().text,
-              "Added 1 weapon and 0 haste items; replaced 1 and 1.  New haste items appear in "
-              "the haste list at the next start.");
+              "Added 1 weapon and 0 haste items; replaced 1 weapon and 1 haste item.  New haste "
+              "items appear in the haste list at the next start.");
     EXPECT_EQ(weaponNames(), (QStringList{"Flame Blade", "Iron Mace", "Short Sword"}));
     EXPECT_EQ(weaponList().at(2).damage, 9);
     EXPECT_EQ(weaponList().at(0).procName, "Flame Bite");
