@@ -153,14 +153,14 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
         return false;
     }
     ExistingNames rule = ExistingNames::Keep;
-    const std::size_t known = weaponCount.known + hasteCount.known;
-    if (known > 0 &&
-        askYesNo(parent,
-                 QStringLiteral("Replace your records of the ") +
-                     countText(known, "name", "names") +
-                     QStringLiteral(" already in the files with the imported ones?\n\n"
-                                    "Yes replaces them; No keeps yours and adds only the new "
-                                    "names."))) {
+    if (weaponCount.known + hasteCount.known > 0 &&
+        askYesNo(parent, QStringLiteral("Replace your records whose names the import also "
+                                        "brings (") +
+                             countText(weaponCount.known, "weapon", "weapons") +
+                             QStringLiteral(", ") +
+                             countText(hasteCount.known, "haste item", "haste items") +
+                             QStringLiteral(") with the imported ones?\n\nYes replaces them; "
+                                            "No keeps yours and adds only the new names."))) {
         rule = ExistingNames::Replace;
     }
 

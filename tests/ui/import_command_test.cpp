@@ -92,8 +92,9 @@ TEST_F(ImportCommandTest, KeepAddsTheNewNamesAndReloadsTheLists) {
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Question);
     EXPECT_EQ(prompts.messages[0].buttons, MessageButtons::YesNo);
     EXPECT_EQ(prompts.messages[1].text,
-              "Replace your records of the 2 names already in the files with the imported "
-              "ones?\n\nYes replaces them; No keeps yours and adds only the new names.");
+              "Replace your records whose names the import also brings (1 weapon, 1 haste "
+              "item) with the imported ones?\n\nYes replaces them; No keeps yours and adds only "
+              "the new names.");
     EXPECT_EQ(prompts.messages[2].text,
               "Added 1 weapon and 0 haste items; replaced 0 weapons and 0 haste items.  New haste "
               "items appear in the haste list at the next start.");
