@@ -221,6 +221,10 @@ TsvColumns::TsvColumns(const TsvRow& header) {
     for (std::string_view field : header.fields) {
         m_names.push_back(unescapeField(field));
     }
+    // Some tools begin a UTF-8 text with a byte order mark.
+    if (!m_names.empty() && m_names[0].starts_with("\xEF\xBB\xBF")) {
+        m_names[0].erase(0, 3);
+    }
 }
 
 std::size_t TsvColumns::find(std::string_view name) const {

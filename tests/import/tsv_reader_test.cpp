@@ -86,7 +86,7 @@ TEST(TsvReader, EmptyInputAndAMissingFileGiveNoRows) {
     EXPECT_FALSE(none.next(row));
 }
 
-TEST(TsvReader, ColumnsAreFoundByNameIgnoringCaseAndOrder) {
+TEST(TsvReader, ColumnsAreFoundByNameIgnoringCaseOrderAndAByteOrderMark) {
     TsvReader reader(std::string_view("Damage\tNAME\tid\tdamage\n"));
     TsvRow header;
     ASSERT_TRUE(reader.next(header));
@@ -96,6 +96,10 @@ TEST(TsvReader, ColumnsAreFoundByNameIgnoringCaseAndOrder) {
     EXPECT_EQ(columns.find("name"), 1u);
     EXPECT_EQ(columns.find("DAMAGE"), 0u); // the first of two
     EXPECT_EQ(columns.find("delay"), TsvColumns::npos);
+
+    TsvReader marked(std::string_view("\xEF\xBB\xBFid\tname\n"));
+    ASSERT_TRUE(marked.next(header));
+    EXPECT_EQ(TsvColumns(header).find("id"), 0u);
 }
 
 TEST(TsvReader, WholeNumbers) {
