@@ -17,6 +17,7 @@
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
+#include "ui/selectors.h"
 #include "ui/weapon_editor_dialog.h"
 #include "ui/weapon_file_dialog.h"
 #include "ui/wielder_dialog.h"
@@ -48,8 +49,6 @@ const char* const backstabNote =
     "than none at all for such a major component of rogue damage.  If you have good "
     "information on calculating Backstab damage, please email me at "
     "hiltmark@users.noreply.invalid.";
-
-const char* const loreMessage = "You have selected the same weapon for both hands and it is LORE.";
 
 // The class selector offers the seven rated classes, bits 0 to 6.
 constexpr int ratedClassCount = 7;
@@ -93,8 +92,11 @@ void fillSelector(QComboBox* selector, const std::vector<const Weapon*>& weapons
 }
 
 // The first entry whose text equals the name, letter case ignored; -1 when
-// none does.
+// none does. A typed name that the data files cannot hold names no entry.
 int findIgnoringCase(const QComboBox* selector, const QString& name) {
+    if (!unstorableCharacter(name).isEmpty()) {
+        return -1;
+    }
     const std::string wanted = toDataText(name);
     for (int i = 0; i < selector->count(); ++i) {
         if (equalsIgnoringCase(toDataText(selector->itemText(i)), wanted)) {
@@ -126,6 +128,9 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     m_ui->levelEdit->setValidator(digits);
     m_ui->strEdit->setValidator(digits);
+    for (QComboBox* selector : {m_ui->hasteCombo, m_ui->primaryCombo, m_ui->offCombo}) {
+        keepTypingFromChoosing(selector);
+    }
 
     // Neither button may take Enter: Enter closes the window.
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -133,6 +138,9 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
         button->setDefault(false);
     }
     connectControls();
+    // Made wider, the window gives the width to the name fields; made taller
+    // it would only spread the boxes apart.
+    setMaximumHeight(sizeHint().height());
 }
 
 MainDialog::~MainDialog() = default;
@@ -178,6 +186,7 @@ void MainDialog::buildMenus() {
     command(configuration, 32781, "Calculation &options...", [this] {
         CalcOptionsDialog dialog(m_settings, this);
         if (dialog.exec() == QDialog::Accepted) {
+            showHasteValues(m_ui->hasteCombo, m_settings);
             readProfileFields();
             rateBothHands();
         }
@@ -241,13 +250,7 @@ void MainDialog::fillClassList() {
 }
 
 void MainDialog::fillHasteList() {
-    QComboBox* box = m_ui->hasteCombo;
-    const QSignalBlocker blocker(box);
-    box->clear();
-    for (const HasteEntry& entry : loadHasteEntries(hasteFileName())) {
-        box->addItem(fromDataText(entry.text), QVariant(entry.value));
-    }
-    box->setCurrentIndex(-1);
+    fillHasteSelector(m_ui->hasteCombo, loadHasteEntries(hasteFileName()), m_settings);
 }
 
 int MainDialog::exec() {
@@ -349,10 +352,10 @@ void MainDialog::fillWeaponLists() {
     off.reserve(accepted.size());
     for (const auto& result : accepted) {
         const Weapon* w = result->weapon;
-        if (w->hand != handOffOnly) {
+        if (offeredForPrimaryHand(*w)) {
             primary.push_back(w);
         }
-        if (!isTwoHanded(w->type) && w->hand != handPrimaryOnly) {
+        if (offeredForOffHand(*w)) {
             off.push_back(w);
         }
     }
@@ -476,11 +479,7 @@ void MainDialog::clearOffHand() {
 }
 
 void MainDialog::applyOffHandRule() {
-    const ClassMask c = m_profile.classBit;
-    const bool classMayDualWield = c == ClassBit::Warrior || c == ClassBit::Ranger ||
-                                   c == ClassBit::Bard || c == ClassBit::Rogue ||
-                                   c == ClassBit::Monk;
-    setOffHandEnabled(classMayDualWield && !isTwoHanded(m_primaryType));
+    setOffHandEnabled(offHandAvailable(m_profile.classBit, m_primaryType));
 }
 
 void MainDialog::setOffHandEnabled(bool on) {
@@ -572,7 +571,7 @@ void MainDialog::showHandChoice(bool primary) {
     if (weapon->lore) {
         const Weapon* otherWeapon = choiceOf(other).carried();
         if (otherWeapon != nullptr && otherWeapon->name == weapon->name) {
-            showMessage(this, QString::fromLatin1(loreMessage), MessageIcon::Warning);
+            showMessage(this, fromDataText(loreWarning), MessageIcon::Warning);
         }
     }
 }
@@ -618,6 +617,11 @@ void MainDialog::swapHands() {
 }
 
 void MainDialog::onClassChanged() {
+    // The class shown chosen again is no change.
+    const QVariant bit = m_ui->classCombo->currentData();
+    if (bit.isValid() && static_cast<ClassMask>(bit.toInt()) == m_profile.classBit) {
+        return;
+    }
     refillKeepingSelections();
     if (m_profile.classBit == ClassBit::Rogue) {
         showMessage(this, QString::fromLatin1(backstabNote), MessageIcon::Warning);
@@ -654,6 +658,10 @@ void MainDialog::showWeaponInfo(QComboBox* selector) {
 }
 
 void MainDialog::setReference() {
+    if (refuseUnstorableText(this,
+                             {m_ui->primaryCombo->currentText(), m_ui->offCombo->currentText()})) {
+        return;
+    }
     m_reference.primaryName = referenceName(toDataText(m_ui->primaryCombo->currentText()));
     m_reference.offName = referenceName(toDataText(m_ui->offCombo->currentText()));
     const int haste = m_ui->hasteCombo->currentIndex();
@@ -705,8 +713,8 @@ void MainDialog::selectReference() {
 
 void MainDialog::restoreDefaults() {
     ++m_suspendProfileReads;
-    m_ui->levelEdit->setText(QStringLiteral("50"));
-    m_ui->strEdit->setText(QStringLiteral("110"));
+    m_ui->levelEdit->setText(QString::number(defaultLevel));
+    m_ui->strEdit->setText(QString::number(defaultStr));
     m_ui->classCombo->setCurrentIndex(0);
     // All fourteen fields, the three restrictions included: the boxes keep
     // their state, and the next click on one copies it again.
