@@ -15,6 +15,7 @@
 #include "ui/data_text.h"
 #include "ui/dpm_breakdown_dialog.h"
 #include "ui/haste_file_dialog.h"
+#include "ui/import_command.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
@@ -212,6 +213,13 @@ void MainDialog::buildMenus() {
         // Saved items reach the haste selector at the next start.
         HasteFileDialog dialog(m_settings, this);
         dialog.exec();
+    });
+    file->addSeparator();
+    command(file, 32800, "&Import weapons from a server table...", [this] {
+        // As after the Weapon File dialog's OK: both hands lose their choice.
+        if (importServerTablesCommand(this, weaponFileName(), hasteFileName())) {
+            reloadWeaponList();
+        }
     });
     file->addSeparator();
     command(file, 57665, "E&xit", [this] { close(); });
