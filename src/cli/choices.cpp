@@ -289,6 +289,15 @@ void applyProfileFile(const std::string& path, Choices& choices) {
 
 } // namespace
 
+std::string_view skillOptionName(WeaponSkill skill) {
+    for (const SkillName& s : skillNames) {
+        if (s.skill == skill) {
+            return s.option;
+        }
+    }
+    return {};
+}
+
 std::string classNameOf(ClassMask classBit) {
     return std::string(className(std::countr_zero(static_cast<unsigned>(classBit))));
 }
