@@ -17,7 +17,9 @@ Verb addRateVerb(CLI::App& parser) {
     auto options = std::make_shared<Options>();
     CLI::App* command = parser.add_subcommand(
         "rate", "Rate the primary and the off hand as the main window does: each hand's type, "
-                "damage, delay, the spread of a hit, swings per minute, DPM, shares and total");
+                "damage, delay, the spread of a hit, swings per minute, DPM, shares and total; "
+                "with --explain or --json also why each hand rates what it does and what the "
+                "next point is worth");
     addChoiceOptions(*command, options->choices);
     CLI::Option* json = command->add_flag(
         "--json", options->json,
