@@ -12,8 +12,10 @@
 #include "ui/control_id.h"
 #include "ui/data_text.h"
 #include "ui/haste_file_dialog.h"
+#include "ui/log_split_dialog.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
+#include "ui/platform/system_menu.h"
 #include "ui/platform/wait_cursor.h"
 #include "ui/weapon_editor_dialog.h"
 #include "ui/weapon_file_dialog.h"
@@ -118,6 +120,10 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
 
     m_ui->setupUi(this);
     buildMenus();
+    if (m_hiddenMode) {
+        connect(addSystemMenuCommand(this, splitLogCommand, QStringLiteral("Split EQ Log")),
+                &QAction::triggered, this, [this] { runLogSplitter(this); });
+    }
     setWindowIcon(programIcon());
 
     auto* digits =
