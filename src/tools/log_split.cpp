@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, splitSkillCount> skillNames{"slash", "crush", "pierce",
                                                                    "kick", "bash"};
 constexpr std::string_view ownAction = "] You ";
-constexpr std::string_view pluralDamage = " points of damage";
-constexpr std::string_view singularDamage = " point of damage";
+constexpr std::string_view pluralDamage = "points of damage";
+constexpr std::string_view singularDamage = "point of damage";
 constexpr std::string_view lineBreak = "\r\n";
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
@@ -40,9 +40,85 @@ void appendNumber(std::string& out, std::uint64_t value) {
     out.append(digits.data(), result.ptr);
 }
 
-bool startsWithAt(const char* at, const char* end, std::string_view word) {
-    return static_cast<std::size_t>(end - at) >= word.size() &&
-           std::memcmp(at, word.data(), word.size()) == 0;
+// How often each byte stands in a sample of the log. The search for a word
+// looks for its rarest byte, which depends on the log: names, and the day
+// and month names of the time stamps, differ from log to log.
+using ByteCounts = std::array<std::uint32_t, 256>;
+
+constexpr std::size_t sampleSize = 16 * 1024;
+
+ByteCounts countBytes(const char* begin, const char* end) {
+    ByteCounts counts{};
+    for (const char* c = begin; c < end; ++c) {
+        ++counts[static_cast<unsigned char>(*c)];
+    }
+    return counts;
+}
+
+// The occurrences of a word in a buffer, found by a byte search for the
+// word's rarest character and a comparison around each one found.
+class AnchoredSearch {
+public:
+    AnchoredSearch(std::string_view word, const char* end, const ByteCounts& counts)
+        : m_word(word), m_end(end) {
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            if (counts[static_cast<unsigned char>(word[i])] <
+                counts[static_cast<unsigned char>(word[m_anchorAt])]) {
+                m_anchorAt = i;
+            }
+        }
+    }
+
+    // The first occurrence that starts at from or later; the end when none.
+    const char* from(const char* from) const {
+        if (m_word.empty()) {
+            return from;
+        }
+        const char anchor = m_word[m_anchorAt];
+        for (const char* at = from + m_anchorAt; at < m_end;) {
+            const void* hit = std::memchr(at, anchor, static_cast<std::size_t>(m_end - at));
+            if (hit == nullptr) {
+                break;
+            }
+            const char* start = static_cast<const char*>(hit) - m_anchorAt;
+            if (fits(start, m_end) && *start == m_word.front() &&
+                std::memcmp(start, m_word.data(), m_word.size()) == 0) {
+                return start;
+            }
+            at = static_cast<const char*>(hit) + 1;
+        }
+        return m_end;
+    }
+
+    bool fits(const char* start, const char* limit) const {
+        return static_cast<std::size_t>(limit - start) >= m_word.size();
+    }
+
+private:
+    std::string_view m_word;
+    const char* m_end;
+    std::size_t m_anchorAt = 0;
+};
+
+// Where the text's first " points of damage" begins, or, without one, its
+// first " point of damage"; npos when it holds neither. Both are found in one
+// pass over the text's "p"s, which are few.
+std::size_t damageWordsAt(std::string_view text) {
+    std::size_t singular = std::string_view::npos;
+    for (std::size_t at = text.find('p', 1); at != std::string_view::npos;
+         at = text.find('p', at + 1)) {
+        if (text[at - 1] != ' ') {
+            continue;
+        }
+        const std::string_view rest = text.substr(at);
+        if (rest.starts_with(pluralDamage)) {
+            return at - 1;
+        }
+        if (singular == std::string_view::npos && rest.starts_with(singularDamage)) {
+            singular = at - 1;
+        }
+    }
+    return singular;
 }
 
 } // namespace
@@ -71,10 +147,7 @@ int classifyLogLine(std::string_view line) {
         for (std::size_t at = first; at != std::string_view::npos;
              at = line.find(ownAction, at + 1)) {
             if (line.substr(at + ownAction.size()).starts_with(name)) {
-                const std::string_view rest = line.substr(at);
-                const bool damage = rest.find(pluralDamage) != std::string_view::npos ||
-                                    rest.find(singularDamage) != std::string_view::npos;
-                return damage ? skill : -1;
+                return damageWordsAt(line.substr(at)) != std::string_view::npos ? skill : -1;
             }
         }
     }
@@ -82,10 +155,7 @@ int classifyLogLine(std::string_view line) {
 }
 
 std::uint32_t hitDamage(std::string_view line) {
-    std::size_t at = line.find(pluralDamage);
-    if (at == std::string_view::npos) {
-        at = line.find(singularDamage);
-    }
+    const std::size_t at = damageWordsAt(line);
     if (at == std::string_view::npos) {
         return 0;
     }
@@ -241,6 +311,13 @@ bool LogSplitter::openOutputs() {
                 const bool stats = out == &statisticsOutput(skill, kind);
                 const std::string path =
                     outputPath(stats ? statisticsFileName(skill, kind) : hitFileName(skill, kind));
+                // Creating the files empties them: the log must not be one of them.
+                std::error_code ec;
+                if (fs::equivalent(fs::path(path), fs::path(m_logPath), ec)) {
+                    m_error = "The log file " + m_logPath +
+                              " is one of the files the splitting writes; choose another log.";
+                    return false;
+                }
                 out->file = std::fopen(path.c_str(), "wb");
                 if (out->file == nullptr) {
                     m_error =
@@ -359,16 +436,11 @@ void LogSplitter::handleLine(std::string_view line, const CriticalMarkers& marke
 
 // Takes every whole line of the buffer; true when an empty line ended the
 // reading. Only lines holding "] You " or the start of a critical-hit message
-// can matter, and both begin with "]", which most lines hold once, in the
-// time stamp: the scan looks at each "]" and each line end and nothing else.
+// can matter. Each of the two is looked for across the buffer by its rarest
+// byte, so most lines cost no more than the search for their end.
 bool LogSplitter::scanBuffer(const CriticalMarkers& markers, SplitReport& report) {
-    const std::string_view marker = markers.commonPrefix();
     const char* const end = m_buffer.data() + m_end;
     const char* p = m_buffer.data() + m_begin;
-    auto nextBracket = [end](const char* from) {
-        const void* at = std::memchr(from, ']', static_cast<std::size_t>(end - from));
-        return at != nullptr ? static_cast<const char*>(at) : end;
-    };
     if (m_skippingLongLine) {
         const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
         if (lf == nullptr) {
@@ -378,7 +450,11 @@ bool LogSplitter::scanBuffer(const CriticalMarkers& markers, SplitReport& report
         m_skippingLongLine = false;
         p = static_cast<const char*>(lf) + 1;
     }
-    const char* bracket = nextBracket(p);
+    const ByteCounts counts = countBytes(p, p + std::min<std::size_t>(end - p, sampleSize));
+    const AnchoredSearch own(ownAction, end, counts);
+    const AnchoredSearch marker(markers.commonPrefix(), end, counts);
+    const char* nextOwn = own.from(p);
+    const char* nextMarker = marker.from(p);
     while (p < end) {
         const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
         if (found == nullptr) {
@@ -390,15 +466,15 @@ bool LogSplitter::scanBuffer(const CriticalMarkers& markers, SplitReport& report
             m_begin = static_cast<std::size_t>(lf + 1 - m_buffer.data());
             return true;
         }
+        // A match that runs over the line's end belongs to no line.
         bool candidate = false;
-        while (bracket < lf) {
-            if (startsWithAt(bracket, lineEnd, ownAction) ||
-                startsWithAt(bracket, lineEnd, marker)) {
-                candidate = true;
-                bracket = nextBracket(lf);
-                break;
-            }
-            bracket = nextBracket(bracket + 1);
+        if (nextOwn < lf) {
+            candidate = own.fits(nextOwn, lineEnd);
+            nextOwn = own.from(lf + 1);
+        }
+        if (nextMarker < lf) {
+            candidate = candidate || marker.fits(nextMarker, lineEnd);
+            nextMarker = marker.from(lf + 1);
         }
         if (candidate) {
             handleLine(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), markers, report);

@@ -308,6 +308,17 @@ TEST_F(SplitTest, FailuresAreReported) {
         EXPECT_NE(nowhere.error().find("could not be created"), std::string::npos);
     }
 
+    // A log under the name of an output file would be emptied by the splitting.
+    writeBytes(out("kick_data.txt"), lines({"You kick a rat for 5 points of damage."}));
+    {
+        LogSplitter itself(out("kick_data.txt"), {outDir()});
+        EXPECT_FALSE(itself.ready());
+        EXPECT_NE(itself.error().find("is one of the files the splitting writes"),
+                  std::string::npos);
+    }
+    EXPECT_NE(read("kick_data.txt"), "");
+    std::filesystem::remove(out("kick_data.txt"));
+
     if (!std::filesystem::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full to stand for a full disk";
     }
