@@ -252,6 +252,17 @@ TEST_F(SplitTest, TheReadBufferSizeDoesNotChangeTheResult) {
     }
 }
 
+// No message comes near 16 MB: such a line is passed over in one piece, so
+// the buffer stays bounded, and the lines after it split as usual.
+TEST_F(SplitTest, ALineBeyondAnyMessageIsPassedOver) {
+    const std::string huge =
+        at("You slash " + std::string(17u << 20, 'x') + " for 5 points of damage.");
+    auto splitter = open(huge + "\n" + lines({"You kick a rat for 6 points of damage."}), 4096);
+    EXPECT_EQ(splitter->go("Bob", "").hits, 1u);
+    EXPECT_TRUE(splitter->tallies(0, HitKind::Normal).empty());
+    EXPECT_EQ(read("kick_data.txt"), at("You kick a rat for 6 points of damage.\r\n"));
+}
+
 TEST_F(SplitTest, CancelStopsBetweenLinesAndTheNextGoReadsOn) {
     std::vector<std::string> log;
     for (int i = 0; i < 40; ++i) {
