@@ -1,7 +1,9 @@
 #pragma once
 
-// The tools on top of core: they compute with the records of src/engine and
-// the files of src/data and draw nothing themselves. The log splitter reads a
-// game log as a stream and writes per-skill hit files and statistics.
+// The tools on top of core: their logic as plain functions of the engine's
+// records, so every figure and every position they show is computed, and
+// tested, without a window. The log splitter reads a game log as a stream
+// and writes per-skill hit files and statistics.
 
+#include "tools/career_graph.h"
 #include "tools/log_split.h"

@@ -9,6 +9,7 @@
 #include "ui/announcement_dialog.h"
 #include "ui/artwork.h"
 #include "ui/calc_options_dialog.h"
+#include "ui/career_graph_dialog.h"
 #include "ui/control_id.h"
 #include "ui/data_text.h"
 #include "ui/haste_file_dialog.h"
@@ -17,6 +18,7 @@
 #include "ui/platform/prompter.h"
 #include "ui/platform/system_menu.h"
 #include "ui/platform/wait_cursor.h"
+#include "ui/selectors.h"
 #include "ui/weapon_editor_dialog.h"
 #include "ui/weapon_file_dialog.h"
 #include "ui/wielder_dialog.h"
@@ -93,8 +95,11 @@ void fillSelector(QComboBox* selector, const std::vector<const Weapon*>& weapons
 }
 
 // The first entry whose text equals the name, letter case ignored; -1 when
-// none does.
+// none does. A typed name that the data files cannot hold names no entry.
 int findIgnoringCase(const QComboBox* selector, const QString& name) {
+    if (!unstorableCharacter(name).isEmpty()) {
+        return -1;
+    }
     const std::string wanted = toDataText(name);
     for (int i = 0; i < selector->count(); ++i) {
         if (equalsIgnoringCase(toDataText(selector->itemText(i)), wanted)) {
@@ -130,6 +135,9 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     m_ui->levelEdit->setValidator(digits);
     m_ui->strEdit->setValidator(digits);
+    for (QComboBox* selector : {m_ui->hasteCombo, m_ui->primaryCombo, m_ui->offCombo}) {
+        keepTypingFromChoosing(selector);
+    }
 
     // Neither button may take Enter: Enter closes the window.
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -137,6 +145,9 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
         button->setDefault(false);
     }
     connectControls();
+    // Made wider, the window gives the width to the name fields; made taller
+    // it would only spread the boxes apart.
+    setMaximumHeight(sizeHint().height());
 }
 
 MainDialog::~MainDialog() = default;
@@ -175,6 +186,7 @@ void MainDialog::buildMenus() {
     command(configuration, 32781, "Calculation &options...", [this] {
         CalcOptionsDialog dialog(m_settings, this);
         if (dialog.exec() == QDialog::Accepted) {
+            showHasteValues(m_ui->hasteCombo, m_settings);
             readProfileFields();
             rateBothHands();
         }
@@ -219,6 +231,7 @@ void MainDialog::connectControls() {
     connect(ui.restrictUnsuppressedCheck, &QCheckBox::clicked, this,
             [this] { onRestrictionClicked(2); });
     connect(ui.swapButton, &QPushButton::clicked, this, [this] { swapHands(); });
+    connect(ui.careerButton, &QPushButton::clicked, this, [this] { showCareerGraph(); });
     connect(ui.primaryInfoButton, &QPushButton::clicked, this,
             [this] { showWeaponInfo(m_ui->primaryCombo); });
     connect(ui.offInfoButton, &QPushButton::clicked, this,
@@ -237,13 +250,7 @@ void MainDialog::fillClassList() {
 }
 
 void MainDialog::fillHasteList() {
-    QComboBox* box = m_ui->hasteCombo;
-    const QSignalBlocker blocker(box);
-    box->clear();
-    for (const HasteEntry& entry : loadHasteEntries(hasteFileName())) {
-        box->addItem(fromDataText(entry.text), QVariant(entry.value));
-    }
-    box->setCurrentIndex(-1);
+    fillHasteSelector(m_ui->hasteCombo, loadHasteEntries(hasteFileName()), m_settings);
 }
 
 int MainDialog::exec() {
@@ -400,12 +407,23 @@ void MainDialog::rateBothHands() {
                {ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit});
 
     setInteger(ui.totalEdit, e.totalDpm);
+    ui.careerButton->setEnabled(e.careerEnabled);
     setPercent(ui.primaryShareEdit, e.primaryShare);
     setPercent(ui.offShareEdit, e.offHandShare);
 }
 
 std::array<std::int32_t, careerLevels> MainDialog::careerSeries() const {
     return hiltmark::careerSeries(primaryChoice(), offHandChoice(), m_profile, m_settings);
+}
+
+void MainDialog::showCareerGraph() {
+    // A selector without a current entry names nothing.
+    auto nameIn = [](const QComboBox* selector) {
+        return selector->currentIndex() >= 0 ? selector->currentText() : QString();
+    };
+    CareerGraphDialog dialog(careerSeries(), m_reference, nameIn(m_ui->primaryCombo),
+                             nameIn(m_ui->offCombo), nameIn(m_ui->hasteCombo), this);
+    dialog.exec();
 }
 
 void MainDialog::chooseAgain(const QString& primaryName, const QString& offName) {
@@ -603,6 +621,11 @@ void MainDialog::swapHands() {
 }
 
 void MainDialog::onClassChanged() {
+    // The class shown chosen again is no change.
+    const QVariant bit = m_ui->classCombo->currentData();
+    if (bit.isValid() && static_cast<ClassMask>(bit.toInt()) == m_profile.classBit) {
+        return;
+    }
     refillKeepingSelections();
     if (m_profile.classBit == ClassBit::Rogue) {
         showMessage(this, QString::fromLatin1(backstabNote), MessageIcon::Warning);
@@ -639,6 +662,10 @@ void MainDialog::showWeaponInfo(QComboBox* selector) {
 }
 
 void MainDialog::setReference() {
+    if (refuseUnstorableText(this,
+                             {m_ui->primaryCombo->currentText(), m_ui->offCombo->currentText()})) {
+        return;
+    }
     m_reference.primaryName = referenceName(toDataText(m_ui->primaryCombo->currentText()));
     m_reference.offName = referenceName(toDataText(m_ui->offCombo->currentText()));
     const int haste = m_ui->hasteCombo->currentIndex();
