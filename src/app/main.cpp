@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
     // Taken first: the application removes its own options from argv.
     const QString commandLine = hiltmark::ui::rawCommandLine(argc, argv);
     QApplication app(argc, argv);
+    // The desktop matches the window to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.hiltmark.Hiltmark"));
     // Qt sets the C library's locale from the environment; numbers are read
     // and printed with printf's formats and must use the decimal point.
     std::setlocale(LC_NUMERIC, "C");

@@ -51,8 +51,6 @@ const char* const backstabNote =
     "information on calculating Backstab damage, please email me at "
     "hiltmark@users.noreply.invalid.";
 
-const char* const loreMessage = "You have selected the same weapon for both hands and it is LORE.";
-
 // The class selector offers the seven rated classes, bits 0 to 6.
 constexpr int ratedClassCount = 7;
 
@@ -352,10 +350,10 @@ void MainDialog::fillWeaponLists() {
     off.reserve(accepted.size());
     for (const auto& result : accepted) {
         const Weapon* w = result->weapon;
-        if (w->hand != handOffOnly) {
+        if (offeredForPrimaryHand(*w)) {
             primary.push_back(w);
         }
-        if (!isTwoHanded(w->type) && w->hand != handPrimaryOnly) {
+        if (offeredForOffHand(*w)) {
             off.push_back(w);
         }
     }
@@ -479,11 +477,7 @@ void MainDialog::clearOffHand() {
 }
 
 void MainDialog::applyOffHandRule() {
-    const ClassMask c = m_profile.classBit;
-    const bool classMayDualWield = c == ClassBit::Warrior || c == ClassBit::Ranger ||
-                                   c == ClassBit::Bard || c == ClassBit::Rogue ||
-                                   c == ClassBit::Monk;
-    setOffHandEnabled(classMayDualWield && !isTwoHanded(m_primaryType));
+    setOffHandEnabled(offHandAvailable(m_profile.classBit, m_primaryType));
 }
 
 void MainDialog::setOffHandEnabled(bool on) {
@@ -575,7 +569,7 @@ void MainDialog::showHandChoice(bool primary) {
     if (weapon->lore) {
         const Weapon* otherWeapon = choiceOf(other).carried();
         if (otherWeapon != nullptr && otherWeapon->name == weapon->name) {
-            showMessage(this, QString::fromLatin1(loreMessage), MessageIcon::Warning);
+            showMessage(this, fromDataText(loreWarning), MessageIcon::Warning);
         }
     }
 }
@@ -717,8 +711,8 @@ void MainDialog::selectReference() {
 
 void MainDialog::restoreDefaults() {
     ++m_suspendProfileReads;
-    m_ui->levelEdit->setText(QStringLiteral("50"));
-    m_ui->strEdit->setText(QStringLiteral("110"));
+    m_ui->levelEdit->setText(QString::number(defaultLevel));
+    m_ui->strEdit->setText(QString::number(defaultStr));
     m_ui->classCombo->setCurrentIndex(0);
     // All fourteen fields, the three restrictions included: the boxes keep
     // their state, and the next click on one copies it again.
