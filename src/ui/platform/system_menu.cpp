@@ -22,7 +22,11 @@ public:
         : QObject(window), m_window(window), m_action(action), m_id(id) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
-    ~SystemCommandFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ~SystemCommandFilter() override {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            app->removeNativeEventFilter(this);
+        }
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "windows_generic_MSG" || m_window.isNull() || m_action.isNull()) {
@@ -48,8 +52,6 @@ private:
 #endif
 
 QAction* addSystemMenuCommand(QWidget* window, int id, const QString& text) {
-    auto* separator = new QAction(window);
-    separator->setSeparator(true);
     auto* action = new QAction(text, window);
     setControlId(action, id);
 #ifdef Q_OS_WIN
@@ -61,6 +63,8 @@ QAction* addSystemMenuCommand(QWidget* window, int id, const QString& text) {
         new SystemCommandFilter(window, action, id);
     }
 #else
+    auto* separator = new QAction(window);
+    separator->setSeparator(true);
     window->addAction(separator);
     window->addAction(action);
     window->setContextMenuPolicy(Qt::ActionsContextMenu);
