@@ -280,16 +280,23 @@ LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(fs::path(logPath), ec);
     m_size = ec ? 0 : static_cast<std::uint64_t>(size);
-    if (!openOutputs()) {
+    m_buffer.resize(m_options.bufferSize);
+    // A byte order mark at the start of the log is no part of its first line.
+    // The first read also tells a log that cannot be read (a folder, say)
+    // before any output file is made.
+    errno = 0;
+    m_end = std::fread(m_buffer.data(), 1, byteOrderMark.size(), m_log);
+    m_position = m_end;
+    if (std::ferror(m_log)) {
+        m_error = "The log file " + logPath + " could not be read: " + errnoText(errno) + ".";
         finish();
         return;
     }
-    m_buffer.resize(m_options.bufferSize);
-    // A byte order mark at the start of the log is no part of its first line.
-    m_end = std::fread(m_buffer.data(), 1, byteOrderMark.size(), m_log);
-    m_position = m_end;
     if (std::string_view(m_buffer.data(), m_end) == byteOrderMark) {
         m_begin = m_end;
+    }
+    if (!openOutputs()) {
+        finish();
     }
 }
 

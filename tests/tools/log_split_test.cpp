@@ -312,6 +312,13 @@ TEST_F(SplitTest, FailuresAreReported) {
     }
     EXPECT_TRUE(outputFiles().empty());
 
+    {
+        LogSplitter folder(outDir(), {outDir()});
+        EXPECT_FALSE(folder.ready());
+        EXPECT_NE(folder.error().find("could not be"), std::string::npos) << folder.error();
+    }
+    EXPECT_TRUE(outputFiles().empty());
+
     writeBytes(logPath(), lines({"You kick a rat for 5 points of damage."}));
     {
         LogSplitter nowhere(logPath(), {m_dir.file("missing folder")});
