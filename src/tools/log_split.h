@@ -151,13 +151,14 @@ public:
                    const SplitProgress& progress = {});
 
     // Closes every file; the hit and statistics files of a skill and kind
-    // whose statistics were never written are removed. Runs once; the
-    // destructor runs it when nobody did.
+    // whose statistics were never written are removed. A second call does
+    // nothing; the destructor calls it.
     void finish();
 
     const HitTallies& tallies(int skill, HitKind kind) const;
     bool statisticsWritten(int skill, HitKind kind) const;
     std::uint64_t logSize() const { return m_size; }
+    // The bytes of the log read so far, for the share shown as progress.
     std::uint64_t position() const { return m_position; }
     std::string outputPath(const std::string& fileName) const;
 
