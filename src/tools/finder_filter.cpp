@@ -89,18 +89,30 @@ double FinderFilter::dpmOf(const Weapon& weapon) const {
     return rating.dpm;
 }
 
-std::unique_ptr<WeaponResult> FinderFilter::accept(const Weapon& weapon) {
+std::optional<FinderResult> FinderFilter::evaluate(const Weapon& weapon) const {
     if (!passesCriteria(weapon)) {
-        return nullptr;
+        return std::nullopt;
     }
     // The real DPM is compared, so 57.9 does not reach 58 although it shows 57.
     const double dpm = dpmOf(weapon);
     if (dpm < minDpm) {
+        return std::nullopt;
+    }
+    FinderResult result(weapon);
+    result.rating = truncateDpm(dpm);
+    return result;
+}
+
+std::unique_ptr<WeaponResult> FinderFilter::accept(const Weapon& weapon) {
+    std::optional<FinderResult> result = evaluate(weapon);
+    if (!result) {
         return nullptr;
     }
-    auto result = std::make_unique<FinderResult>(weapon);
-    result->rating = truncateDpm(dpm);
-    return result;
+    return std::make_unique<FinderResult>(std::move(*result));
+}
+
+bool namesBefore(const WeaponResult& a, const WeaponResult& b) {
+    return compareIgnoringCase(a.weapon->name, b.weapon->name) < 0;
 }
 
 void RatingSorter::sort(std::span<std::unique_ptr<WeaponResult>> results) {

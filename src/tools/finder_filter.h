@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,7 +76,9 @@ public:
     // The weapon's DPM in the rated hand.
     double dpmOf(const Weapon& weapon) const;
 
-    // A FinderResult with the truncated DPM as its rating, or nullptr.
+    // The result with the truncated DPM as its rating, or nothing.
+    std::optional<FinderResult> evaluate(const Weapon& weapon) const;
+    // The same as a new FinderResult, or nullptr.
     std::unique_ptr<WeaponResult> accept(const Weapon& weapon) override;
 
     CharacterProfile profile;
@@ -89,6 +92,9 @@ public:
 inline bool ratesHigher(const FinderResult& a, const FinderResult& b) {
     return a.rating > b.rating;
 }
+
+// True when a's weapon name comes before b's, letter case ignored.
+bool namesBefore(const WeaponResult& a, const WeaponResult& b);
 
 // Orders FinderResults by rating, highest first; equal ratings keep the order
 // they came in.

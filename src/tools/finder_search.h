@@ -58,9 +58,9 @@ std::vector<FinderResult> findForOneHand(const WeaponList& list, const Character
 //
 // Each candidate's partners are rated with the candidate in the other hand,
 // which it changes only through its STR, its worn haste and its "spell"
-// haste. Candidates that agree on those share one rated and sorted partner
-// table, and the weakest partner that closes a gap is a binary search in it,
-// so the cost grows with the weapons times the few distinct such candidates
+// haste. Candidates that agree on those share one rating of the partners, and
+// partners that agree on every field their rating reads are rated as one, so
+// the cost grows with the partners times the few distinct kinds of candidate
 // instead of the weapons squared.
 std::vector<FinderResult> findForBothHands(const WeaponList& list, const CharacterProfile& profile,
                                            const CalcSettings& settings,

@@ -271,11 +271,12 @@ Weapon randomWeapon(std::mt19937& rng, int index) {
 }
 
 // Equal ratings may come in either order, and any of several equally weak
-// partners may be named; everything else must agree.
+// partners may be named; everything else must agree, the name order of
+// "Alpha" included.
 void expectSameAsLiterally(const std::vector<FinderResult>& fast,
                            const std::vector<FinderResult>& literal, const WeaponList& list,
                            const CharacterProfile& profile, const CalcSettings& settings,
-                           const FinderCriteria& criteria) {
+                           const FinderCriteria& criteria, FinderOrder order) {
     ASSERT_EQ(fast.size(), literal.size());
     using Entry = std::tuple<std::int64_t, const Weapon*, std::int64_t, std::int64_t>;
     auto entries = [](const std::vector<FinderResult>& results) {
@@ -289,6 +290,10 @@ void expectSameAsLiterally(const std::vector<FinderResult>& fast,
     std::vector<Entry> b = entries(literal);
     for (std::size_t i = 0; i < a.size(); ++i) {
         ASSERT_EQ(std::get<0>(a[i]), std::get<0>(b[i])) << "rating order at " << i;
+        if (order == FinderOrder::Alpha) {
+            EXPECT_EQ(compareIgnoringCase(fast[i].weapon->name, literal[i].weapon->name), 0)
+                << "name order at " << i;
+        }
     }
     std::sort(a.begin(), a.end());
     std::sort(b.begin(), b.end());
@@ -360,7 +365,7 @@ TEST(BothHandsSearch, GivesTheLiteralResultsOnRandomLists) {
                 expectSameAsLiterally(fast,
                                       test::findForBothHandsLiterally(list, profile, settings,
                                                                       criteria, threshold, order),
-                                      list, profile, settings, criteria);
+                                      list, profile, settings, criteria, order);
                 pairs += static_cast<int>(std::count_if(
                     fast.begin(), fast.end(), [](const auto& r) { return r.partnerLow != 0; }));
             }
@@ -422,7 +427,7 @@ TEST_F(RealWeaponFile, BothHandsGivesTheLiteralResults) {
     expectSameAsLiterally(fast,
                           test::findForBothHandsLiterally(list, profile, settings, criteria,
                                                           threshold, FinderOrder::Rating),
-                          list, profile, settings, criteria);
+                          list, profile, settings, criteria, FinderOrder::Rating);
 }
 
 } // namespace
