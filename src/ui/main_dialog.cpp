@@ -11,6 +11,7 @@
 #include "ui/calc_options_dialog.h"
 #include "ui/control_id.h"
 #include "ui/data_text.h"
+#include "ui/finder_dialog.h"
 #include "ui/haste_file_dialog.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
@@ -217,6 +218,7 @@ void MainDialog::connectControls() {
             [this] { showWeaponInfo(m_ui->primaryCombo); });
     connect(ui.offInfoButton, &QPushButton::clicked, this,
             [this] { showWeaponInfo(m_ui->offCombo); });
+    connect(ui.findButton, &QPushButton::clicked, this, [this] { findWeaponsCommand(); });
 }
 
 void MainDialog::fillClassList() {
@@ -277,6 +279,13 @@ void MainDialog::editWeaponFileCommand() {
         // Both hands lose their choice; the figures stay until the next rating.
         reloadWeaponList();
     }
+}
+
+void MainDialog::findWeaponsCommand() {
+    FinderDialog dialog(m_ui->primaryDpmEdit->text(), m_ui->offDpmEdit->text(),
+                        m_ui->totalEdit->text(), m_profile, primaryChoice().carried(),
+                        offHandChoice().carried(), m_settings, this);
+    dialog.exec();
 }
 
 void MainDialog::reloadWeaponList() {
