@@ -39,6 +39,13 @@ bool bashApplies(const Weapon* primaryWeapon, const CharacterProfile& profile,
     }
 }
 
+bool offHandAvailable(ClassMask classBit, WeaponType primaryType) {
+    const bool classMayDualWield = classBit == ClassBit::Warrior || classBit == ClassBit::Ranger ||
+                                   classBit == ClassBit::Bard || classBit == ClassBit::Rogue ||
+                                   classBit == ClassBit::Monk;
+    return classMayDualWield && !isTwoHanded(primaryType);
+}
+
 HandRating ratePrimaryHand(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,
                            const CalcSettings& settings) {
     HandRating rating;

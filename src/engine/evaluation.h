@@ -42,6 +42,11 @@ Weapon shieldBashWeapon();
 bool bashApplies(const Weapon* primaryWeapon, const CharacterProfile& profile,
                  const CalcSettings& settings);
 
+// True when the off hand may hold something: the class is Warrior, Ranger,
+// Bard, Rogue or Monk and the primary hand holds no two-handed weapon
+// (HandToHand and NoType leave it free).
+bool offHandAvailable(ClassMask classBit, WeaponType primaryType);
+
 // Everything the main window's rating read-outs show for the two choices.
 //
 // A bare hand of a class other than Monk has delay 0 and rates as all zeros,

@@ -1,12 +1,11 @@
 #pragma once
 
-// The tools built on the rating and the weapon list, without widgets: their
-// windows read the controls into plain values, call these, and show what
-// comes back.
-//
-// This is the top of core: it builds on src/engine and src/data; nothing
-// there includes this folder.
+// The tools on top of core: their logic as plain functions of the engine's
+// records, so every figure and every position they show is computed, and
+// tested, without a window. Their windows read the controls into plain
+// values, call these, and show what comes back.
 
+#include "tools/career_graph.h"
 #include "tools/finder_filter.h"
 #include "tools/finder_lines.h"
 #include "tools/finder_search.h"

@@ -9,6 +9,7 @@
 #include "ui/announcement_dialog.h"
 #include "ui/artwork.h"
 #include "ui/calc_options_dialog.h"
+#include "ui/career_graph_dialog.h"
 #include "ui/control_id.h"
 #include "ui/data_text.h"
 #include "ui/finder_dialog.h"
@@ -16,6 +17,7 @@
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
+#include "ui/selectors.h"
 #include "ui/weapon_editor_dialog.h"
 #include "ui/weapon_file_dialog.h"
 #include "ui/wielder_dialog.h"
@@ -47,8 +49,6 @@ const char* const backstabNote =
     "than none at all for such a major component of rogue damage.  If you have good "
     "information on calculating Backstab damage, please email me at "
     "hiltmark@users.noreply.invalid.";
-
-const char* const loreMessage = "You have selected the same weapon for both hands and it is LORE.";
 
 // The class selector offers the seven rated classes, bits 0 to 6.
 constexpr int ratedClassCount = 7;
@@ -92,8 +92,11 @@ void fillSelector(QComboBox* selector, const std::vector<const Weapon*>& weapons
 }
 
 // The first entry whose text equals the name, letter case ignored; -1 when
-// none does.
+// none does. A typed name that the data files cannot hold names no entry.
 int findIgnoringCase(const QComboBox* selector, const QString& name) {
+    if (!unstorableCharacter(name).isEmpty()) {
+        return -1;
+    }
     const std::string wanted = toDataText(name);
     for (int i = 0; i < selector->count(); ++i) {
         if (equalsIgnoringCase(toDataText(selector->itemText(i)), wanted)) {
@@ -125,6 +128,9 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     m_ui->levelEdit->setValidator(digits);
     m_ui->strEdit->setValidator(digits);
+    for (QComboBox* selector : {m_ui->hasteCombo, m_ui->primaryCombo, m_ui->offCombo}) {
+        keepTypingFromChoosing(selector);
+    }
 
     // Neither button may take Enter: Enter closes the window.
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -132,6 +138,9 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
         button->setDefault(false);
     }
     connectControls();
+    // Made wider, the window gives the width to the name fields; made taller
+    // it would only spread the boxes apart.
+    setMaximumHeight(sizeHint().height());
 }
 
 MainDialog::~MainDialog() = default;
@@ -170,6 +179,7 @@ void MainDialog::buildMenus() {
     command(configuration, 32781, "Calculation &options...", [this] {
         CalcOptionsDialog dialog(m_settings, this);
         if (dialog.exec() == QDialog::Accepted) {
+            showHasteValues(m_ui->hasteCombo, m_settings);
             readProfileFields();
             rateBothHands();
         }
@@ -214,6 +224,7 @@ void MainDialog::connectControls() {
     connect(ui.restrictUnsuppressedCheck, &QCheckBox::clicked, this,
             [this] { onRestrictionClicked(2); });
     connect(ui.swapButton, &QPushButton::clicked, this, [this] { swapHands(); });
+    connect(ui.careerButton, &QPushButton::clicked, this, [this] { showCareerGraph(); });
     connect(ui.primaryInfoButton, &QPushButton::clicked, this,
             [this] { showWeaponInfo(m_ui->primaryCombo); });
     connect(ui.offInfoButton, &QPushButton::clicked, this,
@@ -233,13 +244,7 @@ void MainDialog::fillClassList() {
 }
 
 void MainDialog::fillHasteList() {
-    QComboBox* box = m_ui->hasteCombo;
-    const QSignalBlocker blocker(box);
-    box->clear();
-    for (const HasteEntry& entry : loadHasteEntries(hasteFileName())) {
-        box->addItem(fromDataText(entry.text), QVariant(entry.value));
-    }
-    box->setCurrentIndex(-1);
+    fillHasteSelector(m_ui->hasteCombo, loadHasteEntries(hasteFileName()), m_settings);
 }
 
 int MainDialog::exec() {
@@ -348,10 +353,10 @@ void MainDialog::fillWeaponLists() {
     off.reserve(accepted.size());
     for (const auto& result : accepted) {
         const Weapon* w = result->weapon;
-        if (w->hand != handOffOnly) {
+        if (offeredForPrimaryHand(*w)) {
             primary.push_back(w);
         }
-        if (!isTwoHanded(w->type) && w->hand != handPrimaryOnly) {
+        if (offeredForOffHand(*w)) {
             off.push_back(w);
         }
     }
@@ -403,12 +408,23 @@ void MainDialog::rateBothHands() {
                {ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit});
 
     setInteger(ui.totalEdit, e.totalDpm);
+    ui.careerButton->setEnabled(e.careerEnabled);
     setPercent(ui.primaryShareEdit, e.primaryShare);
     setPercent(ui.offShareEdit, e.offHandShare);
 }
 
 std::array<std::int32_t, careerLevels> MainDialog::careerSeries() const {
     return hiltmark::careerSeries(primaryChoice(), offHandChoice(), m_profile, m_settings);
+}
+
+void MainDialog::showCareerGraph() {
+    // A selector without a current entry names nothing.
+    auto nameIn = [](const QComboBox* selector) {
+        return selector->currentIndex() >= 0 ? selector->currentText() : QString();
+    };
+    CareerGraphDialog dialog(careerSeries(), m_reference, nameIn(m_ui->primaryCombo),
+                             nameIn(m_ui->offCombo), nameIn(m_ui->hasteCombo), this);
+    dialog.exec();
 }
 
 void MainDialog::chooseAgain(const QString& primaryName, const QString& offName) {
@@ -464,11 +480,7 @@ void MainDialog::clearOffHand() {
 }
 
 void MainDialog::applyOffHandRule() {
-    const ClassMask c = m_profile.classBit;
-    const bool classMayDualWield = c == ClassBit::Warrior || c == ClassBit::Ranger ||
-                                   c == ClassBit::Bard || c == ClassBit::Rogue ||
-                                   c == ClassBit::Monk;
-    setOffHandEnabled(classMayDualWield && !isTwoHanded(m_primaryType));
+    setOffHandEnabled(offHandAvailable(m_profile.classBit, m_primaryType));
 }
 
 void MainDialog::setOffHandEnabled(bool on) {
@@ -560,7 +572,7 @@ void MainDialog::showHandChoice(bool primary) {
     if (weapon->lore) {
         const Weapon* otherWeapon = choiceOf(other).carried();
         if (otherWeapon != nullptr && otherWeapon->name == weapon->name) {
-            showMessage(this, QString::fromLatin1(loreMessage), MessageIcon::Warning);
+            showMessage(this, fromDataText(loreWarning), MessageIcon::Warning);
         }
     }
 }
@@ -606,6 +618,11 @@ void MainDialog::swapHands() {
 }
 
 void MainDialog::onClassChanged() {
+    // The class shown chosen again is no change.
+    const QVariant bit = m_ui->classCombo->currentData();
+    if (bit.isValid() && static_cast<ClassMask>(bit.toInt()) == m_profile.classBit) {
+        return;
+    }
     refillKeepingSelections();
     if (m_profile.classBit == ClassBit::Rogue) {
         showMessage(this, QString::fromLatin1(backstabNote), MessageIcon::Warning);
@@ -642,6 +659,10 @@ void MainDialog::showWeaponInfo(QComboBox* selector) {
 }
 
 void MainDialog::setReference() {
+    if (refuseUnstorableText(this,
+                             {m_ui->primaryCombo->currentText(), m_ui->offCombo->currentText()})) {
+        return;
+    }
     m_reference.primaryName = referenceName(toDataText(m_ui->primaryCombo->currentText()));
     m_reference.offName = referenceName(toDataText(m_ui->offCombo->currentText()));
     const int haste = m_ui->hasteCombo->currentIndex();
@@ -693,8 +714,8 @@ void MainDialog::selectReference() {
 
 void MainDialog::restoreDefaults() {
     ++m_suspendProfileReads;
-    m_ui->levelEdit->setText(QStringLiteral("50"));
-    m_ui->strEdit->setText(QStringLiteral("110"));
+    m_ui->levelEdit->setText(QString::number(defaultLevel));
+    m_ui->strEdit->setText(QString::number(defaultStr));
     m_ui->classCombo->setCurrentIndex(0);
     // All fourteen fields, the three restrictions included: the boxes keep
     // their state, and the next click on one copies it again.

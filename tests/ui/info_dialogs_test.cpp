@@ -4,6 +4,7 @@
 #include "ui/about_dialog.h"
 #include "ui/announcement_dialog.h"
 #include "ui/control_id.h"
+#include "ui/data_text.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/wait_cursor.h"
 #include "ui/revisions_dialog.h"
@@ -214,7 +215,10 @@ TEST_F(InfoDialogs, NotesAreCutAfterTheir32000thByte) {
 
     QString text;
     ASSERT_TRUE(readShownText(revisions, text));
-    EXPECT_EQ(text, QString::fromLatin1(bytes.left(32000)));
+    EXPECT_EQ(text, fromDataText(bytes.left(32000).toStdString()));
+    // In the data files' character set: 0x93 is a curly quote, 0xE9 an e acute.
+    EXPECT_EQ(text.at(0x93 - 32), QChar(0x201C));
+    EXPECT_EQ(text.at(0xE9 - 32), QChar(0x00E9));
 
     RevisionsDialog dialog;
     // The raw text: toPlainText() would turn the no-break space (0xA0) into a blank.

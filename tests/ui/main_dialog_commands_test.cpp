@@ -84,6 +84,18 @@ TEST_F(MainDialogCommandsTest, CalculationOptionsOkRatesAgainAndCancelChangesNot
     EXPECT_EQ(shownDpm(), expectedDpm());
 }
 
+TEST_F(MainDialogCommandsTest, TheHasteListFollowsTheDelayReductionDisplay) {
+    const QAbstractItemModel* model = combo(1250)->model();
+    EXPECT_EQ(model->index(1, 1).data().toString(), "21.0%");
+    commandWithDialog(32781, [](QDialog& d) {
+        findControl<QCheckBox>(&d, 1249)->click();
+        press(d, 1);
+    });
+    ASSERT_TRUE(window().settings().hasteAsDelayReduction);
+    EXPECT_EQ(model->index(1, 1).data().toString(), "17.4%");
+    EXPECT_EQ(combo(1250)->itemText(1), "Cloak");
+}
+
 TEST_F(MainDialogCommandsTest, WielderOptionsStoreTheUnmaxedSkillAndRateAgain) {
     const int before = shownDpm();
     commandWithDialog(32793, [](QDialog& d) {
