@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -401,18 +402,34 @@ TEST_F(FinderResultsTest, DoubleClickOpensTheLinesCandidateNeverItsPartner) {
     const int row = pairRow();
     ASSERT_GE(row, 0);
     QListWidgetItem* line = list()->item(row);
+    list()->scrollToItem(line);
     const QString candidate = line->text().section(QLatin1Char('/'), 0, 0);
-    list()->setCurrentItem(line);
-    emit list()->itemDoubleClicked(line);
+    const QPoint at = list()->visualItemRect(line).center();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, at);
     ASSERT_EQ(finder().opened.size(), 1u);
     EXPECT_EQ(fromDataText(finder().opened.front()->name), candidate);
-    EXPECT_FALSE(line->text().startsWith(fromDataText(finder().opened.front()->name) +
-                                         QStringLiteral(" or better")));
+    EXPECT_EQ(list()->count(), static_cast<int>(lines().size())) << "the list stays";
+}
 
-    // Below the last line nothing is selected, and nothing opens.
-    list()->clearSelection();
-    finder().openSelectedResult();
-    EXPECT_EQ(finder().opened.size(), 1u);
+TEST_F(FinderResultsTest, DoubleClickBelowTheLastLineOpensNothing) {
+    open(QString());
+    click(1070);
+    ASSERT_GT(list()->count(), 0);
+    const QRect last = list()->visualItemRect(list()->item(list()->count() - 1));
+    const QPoint below(last.center().x(), last.bottom() + 10);
+    ASSERT_LT(below.y(), list()->viewport()->height());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, below);
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_TRUE(finder().opened.empty());
+}
+
+TEST_F(FinderDialogTest, EnterClosesTheDialogWithoutASearch) {
+    FinderDialog& dialog = open(QString());
+    QTest::keyClick(field(1211), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(label(), QStringLiteral("Results:"));
 }
 
 TEST(FinderInformationView, OpensReadOnlyOnTheWeapon) {
