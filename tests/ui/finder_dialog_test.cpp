@@ -371,7 +371,7 @@ TEST_F(FinderResultsTest, SaveWritesTheLinesAsShown) {
         expected += line.toLatin1() + "\r\n";
     }
     EXPECT_EQ(read(file), expected);
-    EXPECT_TRUE(expected.contains("/any other one hander: ") || expected.contains(" or better: "));
+    EXPECT_TRUE(expected.contains(" or better: "));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_GT(list()->count(), 0) << "saving leaves the list alone";
 }
