@@ -4,6 +4,7 @@
 #include "data/names.h"
 #include "data/profile_file.h"
 #include "data/weapon_list.h"
+#include "engine/explanation.h"
 #include "engine/text.h"
 #include "ui/about_dialog.h"
 #include "ui/announcement_dialog.h"
@@ -12,7 +13,10 @@
 #include "ui/career_graph_dialog.h"
 #include "ui/control_id.h"
 #include "ui/data_text.h"
+#include "ui/dpm_breakdown_dialog.h"
+#include "ui/finder_dialog.h"
 #include "ui/haste_file_dialog.h"
+#include "ui/import_command.h"
 #include "ui/log_split_dialog.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
@@ -137,6 +141,8 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
         keepTypingFromChoosing(selector);
     }
 
+    addBreakdownButtons();
+
     // Neither button may take Enter: Enter closes the window.
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
@@ -149,6 +155,48 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
 }
 
 MainDialog::~MainDialog() = default;
+
+void MainDialog::addBreakdownButtons() {
+    // A small "Why?" beside each hand's DPM opens that hand's breakdown (a
+    // Paladin's bash included, whose weapon box is disabled).
+    auto add = [this](int row, int id, bool primary) {
+        auto* button = new QPushButton(QStringLiteral("Why?"), m_ui->ratingGroup);
+        setControlId(button, id);
+        button->setToolTip(QStringLiteral(
+            "Where this hand's DPM comes from, and what one more point of haste, STR, level, "
+            "skill or damage is worth"));
+        button->setEnabled(false);
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        button->setMaximumWidth(button->fontMetrics().horizontalAdvance(button->text()) * 2);
+        m_ui->ratingLayout->addWidget(button, row, 3);
+        connect(button, &QPushButton::clicked, this, [this, primary] { showBreakdown(primary); });
+        return button;
+    };
+    m_primaryWhyButton = add(0, 1301, true);
+    m_offWhyButton = add(1, 1302, false);
+
+    // The same from the context menu of each hand's weapon box.
+    auto addToMenu = [this](QWidget* box, int id, bool primary) {
+        auto* action = new QAction(QStringLiteral("Why this DPM?..."), box);
+        setControlId(action, id);
+        action->setEnabled(false);
+        box->addAction(action);
+        box->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(action, &QAction::triggered, this, [this, primary] { showBreakdown(primary); });
+        return action;
+    };
+    m_primaryWhyAction = addToMenu(m_ui->primaryGroup, 1306, true);
+    m_offWhyAction = addToMenu(m_ui->offGroup, 1307, false);
+}
+
+void MainDialog::showBreakdown(bool primary) {
+    const HandsExplanation x =
+        explainHands(primaryChoice(), offHandChoice(), m_profile, m_settings);
+    DpmBreakdownDialog dialog(primary ? x.primary : x.offHand,
+                              primary ? x.primaryNext : x.offHandNext, m_profile.hasteItemName,
+                              this);
+    dialog.exec();
+}
 
 void MainDialog::buildMenus() {
     auto* menuBar = new QMenuBar(this);
@@ -172,6 +220,13 @@ void MainDialog::buildMenus() {
         // Saved items reach the haste selector at the next start.
         HasteFileDialog dialog(m_settings, this);
         dialog.exec();
+    });
+    file->addSeparator();
+    command(file, 32800, "&Import weapons from a server table...", [this] {
+        // As after the Weapon File dialog's OK: both hands lose their choice.
+        if (importServerTablesCommand(this, weaponFileName(), hasteFileName())) {
+            reloadWeaponList();
+        }
     });
     file->addSeparator();
     command(file, 57665, "E&xit", [this] { close(); });
@@ -234,6 +289,7 @@ void MainDialog::connectControls() {
             [this] { showWeaponInfo(m_ui->primaryCombo); });
     connect(ui.offInfoButton, &QPushButton::clicked, this,
             [this] { showWeaponInfo(m_ui->offCombo); });
+    connect(ui.findButton, &QPushButton::clicked, this, [this] { findWeaponsCommand(); });
 }
 
 void MainDialog::fillClassList() {
@@ -285,9 +341,17 @@ void MainDialog::completeStartUp() {
 void MainDialog::editWeaponFileCommand() {
     WeaponFileDialog dialog(m_settings, this);
     if (dialog.exec() == QDialog::Accepted) {
-        // Both hands lose their choice; the figures stay until the next rating.
+        // Both hands lose their choice, and the figures with it.
         reloadWeaponList();
+        showRefilledChoices();
     }
+}
+
+void MainDialog::findWeaponsCommand() {
+    FinderDialog dialog(m_ui->primaryDpmEdit->text(), m_ui->offDpmEdit->text(),
+                        m_ui->totalEdit->text(), m_profile, primaryChoice().carried(),
+                        offHandChoice().carried(), m_settings, this);
+    dialog.exec();
 }
 
 void MainDialog::reloadWeaponList() {
@@ -404,6 +468,11 @@ void MainDialog::rateBothHands() {
     showValues(e.offHand, e.offHandShowsValues,
                {ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit});
 
+    m_primaryWhyButton->setEnabled(primaryChoice().hasEntry());
+    m_primaryWhyAction->setEnabled(primaryChoice().hasEntry());
+    m_offWhyButton->setEnabled(e.offHandRated);
+    m_offWhyAction->setEnabled(e.offHandRated);
+
     setInteger(ui.totalEdit, e.totalDpm);
     ui.careerButton->setEnabled(e.careerEnabled);
     setPercent(ui.primaryShareEdit, e.primaryShare);
@@ -449,6 +518,13 @@ void MainDialog::refillKeepingSelections() {
     const QString offName = m_ui->offCombo->currentText();
     fillWeaponLists();
     chooseAgain(primaryName, offName);
+    showRefilledChoices();
+}
+
+void MainDialog::showRefilledChoices() {
+    showHandReadouts(true);
+    showHandReadouts(false);
+    updateSwapButton();
     rateBothHands();
 }
 
@@ -519,10 +595,9 @@ void MainDialog::updateSwapButton() {
     m_ui->swapButton->setEnabled(enable);
 }
 
-void MainDialog::showHandChoice(bool primary) {
+void MainDialog::showHandReadouts(bool primary) {
     ::Ui::MainDialog& ui = *m_ui;
     QComboBox* selector = primary ? ui.primaryCombo : ui.offCombo;
-    QComboBox* other = primary ? ui.offCombo : ui.primaryCombo;
     QLineEdit* type = primary ? ui.primaryTypeEdit : ui.offTypeEdit;
     QLineEdit* damage = primary ? ui.primaryDamageEdit : ui.offDamageEdit;
     QLineEdit* delay = primary ? ui.primaryDelayEdit : ui.offDelayEdit;
@@ -566,7 +641,14 @@ void MainDialog::showHandChoice(bool primary) {
     if (primary) {
         m_primaryType = weapon->type;
     }
-    if (weapon->lore) {
+}
+
+void MainDialog::showHandChoice(bool primary) {
+    showHandReadouts(primary);
+    QComboBox* selector = primary ? m_ui->primaryCombo : m_ui->offCombo;
+    QComboBox* other = primary ? m_ui->offCombo : m_ui->primaryCombo;
+    const Weapon* weapon = choiceOf(selector).carried();
+    if (weapon != nullptr && weapon->lore) {
         const Weapon* otherWeapon = choiceOf(other).carried();
         if (otherWeapon != nullptr && otherWeapon->name == weapon->name) {
             showMessage(this, fromDataText(loreWarning), MessageIcon::Warning);
@@ -646,10 +728,10 @@ void MainDialog::onRestrictionClicked(int box) {
     } else {
         fillWeaponLists();
     }
+    showRefilledChoices();
 }
 
 void MainDialog::showWeaponInfo(QComboBox* selector) {
-    // After a refill the button may still be enabled with nothing chosen.
     if (const Weapon* weapon = choiceOf(selector).carried()) {
         showWeaponInformation(*weapon, m_settings, this);
     }

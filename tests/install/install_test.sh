@@ -36,7 +36,7 @@ done
 
 # The installed command line rates from the installed starter files.
 report=$("$prefix/bin/hiltmark-cli" rate --data-dir "$prefix/share/hiltmark/starter" \
-    --class Ranger --primary "Sample Iron Longsword" --haste "Sample Swiftwind Earring") ||
+    --class Ranger --primary "Dirk of the Traitor" --haste "Cloak of Flames") ||
     fail "the installed hiltmark-cli failed"
 echo "$report" | grep -q '^  Total: *[1-9][0-9]*$' || fail "no total in: $report"
 
