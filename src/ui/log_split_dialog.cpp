@@ -24,6 +24,9 @@ constexpr qint64 progressIntervalMs = 40;
 } // namespace
 
 void runLogSplitter(QWidget* parent) {
+    // The wait cursor stays from the file chooser until the splitting dialog
+    // has closed and its files are cleaned up.
+    const WaitCursor wait;
     FileRequest request;
     request.title = QStringLiteral("Open");
     request.defaultExtension = QStringLiteral("txt");
@@ -32,11 +35,7 @@ void runLogSplitter(QWidget* parent) {
     if (!chosen) {
         return;
     }
-    std::unique_ptr<LogSplitter> splitter;
-    {
-        const WaitCursor wait;
-        splitter = std::make_unique<LogSplitter>(toPathText(*chosen));
-    }
+    auto splitter = std::make_unique<LogSplitter>(toPathText(*chosen));
     if (!splitter->ready()) {
         showMessage(parent, fromPathText(splitter->error()), MessageIcon::Warning);
         return;
@@ -45,7 +44,6 @@ void runLogSplitter(QWidget* parent) {
         LogSplitDialog dialog(*splitter, parent);
         dialog.exec();
     }
-    const WaitCursor wait;
     splitter->finish();
 }
 

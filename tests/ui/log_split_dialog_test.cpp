@@ -4,6 +4,7 @@
 #include "tools/log_split.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -103,6 +104,22 @@ TEST_F(LogSplitTest, GoWithoutANameIsRefusedAndClosingLeavesNoFiles) {
     EXPECT_EQ(prompts.messages[0].text, refusal);
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::None);
     EXPECT_EQ(workingFiles(), before);
+}
+
+TEST_F(LogSplitTest, TheWaitCursorStaysFromTheFileChooserUntilTheDialogHasClosed) {
+    start(QStringLiteral("/vrix"));
+    writeText(path(QStringLiteral("eqlog.txt")), log);
+    prompts.fileAnswers.push_back(path(QStringLiteral("eqlog.txt")));
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    splitWith([&](QDialog& dialog) {
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        enter(dialog, 1193, QStringLiteral("Bob"));
+        press(dialog, 1070);
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        press(dialog, 2);
+    });
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LogSplitTest, GoSplitsTheLogIntoTheWorkingDirectory) {
