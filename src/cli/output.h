@@ -3,12 +3,14 @@
 #include "cli/choices.h"
 #include "engine/evaluation.h"
 #include "engine/explanation.h"
+#include "tools/log_split.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hiltmark::cli {
 
@@ -36,5 +38,22 @@ std::string explanationReport(const Choices& choices, const HandsExplanation& ex
 
 // "level,dpm", then one line per level from 1 to 60.
 std::string careerCsv(const std::array<std::int32_t, careerLevels>& series);
+
+// The statistics blocks a split wrote into one statistics file: one for each
+// Go from the first that found a hit of its skill and kind on.
+struct WrittenStatistics {
+    std::string path;
+    std::vector<std::string> blocks;
+};
+
+// Each statistics file headed by "==> PATH <==", its blocks as the file holds
+// them but with the line ends of a terminal, files apart by an empty line.
+std::string statisticsReport(const std::vector<WrittenStatistics>& files);
+
+// The splitter's final tallies as numbers: for each of the five skills its
+// normal and critical hits (null for a kind without hits) with sample size,
+// minimum, maximum, mean, mode and the histogram in ascending damage; the
+// files kept; where the last Go stopped ("end of log" or "empty line").
+nlohmann::ordered_json splitJson(const LogSplitter& splitter, SplitStop lastStop);
 
 } // namespace hiltmark::cli

@@ -1,0 +1,154 @@
+// split: a combat log into the per-skill hit files and their statistics, as
+// the log splitting dialog writes them.
+#include "cli/cli.h"
+#include "cli/output.h"
+#include "cli/verb.h"
+#include "tools/log_split.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <system_error>
+
+namespace hiltmark::cli {
+
+namespace {
+
+struct SplitOptions {
+    std::string logPath;
+    std::string name;
+    std::string note;
+    std::string outputDir;
+    bool throughEmptyLines = false;
+    bool json = false;
+};
+
+std::string inQuotes(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// Everything is checked before the splitter starts: it empties the twenty
+// files as soon as it opens the log.
+void checkOptions(const SplitOptions& options) {
+    if (options.name.empty()) {
+        throw UsageError(
+            "--name is empty: you must enter a name so that critical hits can be detected.");
+    }
+    for (const auto& [option, text] :
+         {std::pair{"--name ", &options.name}, std::pair{"--note ", &options.note}}) {
+        if (text->find_first_of("\r\n") != std::string::npos) {
+            throw UsageError(option + inQuotes(*text) +
+                             ": a line break would break the lines of the statistics files.");
+        }
+    }
+    std::error_code ec;
+    if (!options.outputDir.empty() && !std::filesystem::is_directory(options.outputDir, ec)) {
+        throw FileError("--output-dir " + inQuotes(options.outputDir) + ": no such folder.");
+    }
+}
+
+// The statistics files in the order the splitter writes them: the normal
+// hits' of the five skills, then the critical hits'.
+using StatisticsFiles = std::array<WrittenStatistics, hitKindCount * splitSkillCount>;
+
+// Adds the blocks a Go has just appended: one for every skill and kind with
+// hits so far.
+void collectBlocks(const LogSplitter& splitter, const SplitOptions& options,
+                   StatisticsFiles& files) {
+    for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
+        for (int skill = 0; skill < splitSkillCount; ++skill) {
+            const HitTallies& tallies = splitter.tallies(skill, kind);
+            if (tallies.empty()) {
+                continue;
+            }
+            WrittenStatistics& file =
+                files[static_cast<std::size_t>(static_cast<int>(kind) * splitSkillCount + skill)];
+            file.path = splitter.outputPath(statisticsFileName(skill, kind));
+            file.blocks.push_back(statisticsText(tallies.cells(), options.name, options.note));
+        }
+    }
+}
+
+int runSplit(const SplitOptions& options, Console& console) {
+    checkOptions(options);
+    LogSplitter splitter(options.logPath, {options.outputDir});
+    if (!splitter.ready()) {
+        throw FileError(splitter.error());
+    }
+
+    StatisticsFiles files;
+    std::vector<std::string> errors;
+    SplitStop stop = SplitStop::EndOfLog;
+    do {
+        SplitReport report = splitter.go(options.name, options.note);
+        stop = report.stop;
+        errors.insert(errors.end(), report.errors.begin(), report.errors.end());
+        collectBlocks(splitter, options, files);
+    } while (stop == SplitStop::EmptyLine && options.throughEmptyLines);
+    // The files of a skill and kind without hits go, as at the dialog's close.
+    splitter.finish();
+
+    std::vector<WrittenStatistics> written;
+    std::copy_if(files.begin(), files.end(), std::back_inserter(written),
+                 [](const WrittenStatistics& file) { return !file.blocks.empty(); });
+    if (options.json) {
+        console.out << splitJson(splitter, stop)
+                           .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                    << '\n';
+    } else {
+        console.out << statisticsReport(written);
+    }
+
+    const std::string prefix = "hiltmark-cli split: ";
+    if (stop == SplitStop::EmptyLine) {
+        console.err << prefix
+                    << "the reading stopped at the first empty line of the log; "
+                       "--through-empty-lines reads on to its end.\n";
+    }
+    if (written.empty()) {
+        console.err << prefix << "no hits of the five skills in " << inQuotes(options.logPath)
+                    << "; no file was kept.\n";
+    }
+    for (const std::string& error : errors) {
+        console.err << prefix << error << '\n';
+    }
+    return errors.empty() ? exitSuccess : exitFileFailure;
+}
+
+} // namespace
+
+Verb addSplitVerb(CLI::App& parser) {
+    auto options = std::make_shared<SplitOptions>();
+    CLI::App* command = parser.add_subcommand(
+        "split", "Split a combat log as the log splitting dialog does: the character's own "
+                 "slash, crush, pierce, kick and bash hits into a data file per skill and kind "
+                 "(normal, critical) with the statistics of their damage beside it, and print "
+                 "the statistics. The files of a skill and kind without hits are removed");
+    command->add_option("LOG", options->logPath, "The combat log")->required()->type_name("FILE");
+    command
+        ->add_option("--name", options->name,
+                     "The character's name exactly as the log writes it, letter case included; "
+                     "it tells the character's critical hits")
+        ->required()
+        ->type_name("NAME");
+    command->add_option("--note", options->note,
+                        "The comment in the head of each statistics block");
+    command
+        ->add_option("--output-dir", options->outputDir,
+                     "The folder of the twenty files (default: the working directory); files of "
+                     "the same names there are replaced")
+        ->type_name("DIR");
+    command->add_flag("--through-empty-lines", options->throughEmptyLines,
+                      "Read on through the log's empty lines to its end, adding a further "
+                      "statistics block at each, as pressing Go again does; without it the "
+                      "reading stops at the first empty line, as one Go does");
+    command->add_flag("--json", options->json,
+                      "Print the statistics of each skill and kind as JSON: sample size, minimum, "
+                      "maximum, mean, mode and the histogram, with the files kept");
+
+    return {command, [options](Console& console) { return runSplit(*options, console); }};
+}
+
+} // namespace hiltmark::cli
