@@ -39,5 +39,6 @@ struct Verb {
 Verb addRateVerb(CLI::App& parser);
 Verb addCareerVerb(CLI::App& parser);
 Verb addFindVerb(CLI::App& parser);
+Verb addImportVerb(CLI::App& parser);
 
 } // namespace hiltmark::cli

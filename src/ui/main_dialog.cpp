@@ -17,8 +17,10 @@
 #include "ui/finder_dialog.h"
 #include "ui/haste_file_dialog.h"
 #include "ui/import_command.h"
+#include "ui/log_split_dialog.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
+#include "ui/platform/system_menu.h"
 #include "ui/platform/wait_cursor.h"
 #include "ui/selectors.h"
 #include "ui/weapon_editor_dialog.h"
@@ -125,6 +127,10 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
 
     m_ui->setupUi(this);
     buildMenus();
+    if (m_hiddenMode) {
+        connect(addSystemMenuCommand(this, splitLogCommand, QStringLiteral("Split EQ Log")),
+                &QAction::triggered, this, [this] { runLogSplitter(this); });
+    }
     setWindowIcon(programIcon());
 
     auto* digits =

@@ -10,9 +10,24 @@
 namespace hiltmark::test {
 namespace {
 
+// The fixture's one name outside ASCII, as the weapon file holds it and as
+// JSON carries it.
+const std::string epee = "\xC9p\xE9"
+                         "e";
+const std::string epeeInUtf8 = "\xC3\x89p\xC3\xA9"
+                               "e";
+
+// A text of the weapon file with that name in UTF-8.
+std::string utf8(std::string text) {
+    for (std::size_t at = text.find(epee); at != std::string::npos; at = text.find(epee)) {
+        text.replace(at, epee.size(), epeeInUtf8);
+    }
+    return text;
+}
+
 // A weapon file of its own beside the fixture's: every type, weapons that
 // change the other hand (STR, worn haste, a haste proc), the hand, class and
-// list restrictions, NO DROP and magic, and a Latin-1 name.
+// list restrictions, NO DROP and magic, and a name outside ASCII.
 class FindTest : public CliTest {
 protected:
     FindTest() {
@@ -44,10 +59,7 @@ protected:
         add("Warrior Blade", WeaponType::OneHandSlash, 10, 25).usableBy = ClassBit::Warrior;
         add("Old Sword", WeaponType::OneHandSlash, 9, 26).noLongerDropped = true;
         add("Hidden Sword", WeaponType::OneHandSlash, 9, 26).suppress = true;
-        add("\xC9p\xE9"
-            "e",
-            WeaponType::OneHandPiercing, 7, 22)
-            .magic = true;
+        add(epee.c_str(), WeaponType::OneHandPiercing, 7, 22).magic = true;
         add("Long Spear", WeaponType::TwoHandPiercing, 20, 40).magic = true;
         add("Heavy Axe", WeaponType::TwoHandSlash, 25, 50);
         std::vector<const Weapon*> pointers;
@@ -102,21 +114,6 @@ protected:
     WeaponList list;
     CharacterProfile ranger;
 };
-
-// Latin-1 to UTF-8, for the weapon file's texts in JSON.
-std::string utf8(const std::string& latin1) {
-    std::string out;
-    for (const char c : latin1) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out.push_back(c);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-    return out;
-}
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -251,12 +248,12 @@ TEST_F(FindTest, JsonGivesEachResultsFieldsWithTextsInUtf8) {
     EXPECT_EQ(json["sort"], "rating");
     EXPECT_EQ(json["label"], finderCountLabel(results.size()));
     ASSERT_EQ(json["results"].size(), results.size());
-    bool latin1Seen = false;
+    bool epeeSeen = false;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const FinderResult& expected = results[i];
         const nlohmann::json& got = json["results"][i];
         SCOPED_TRACE(expected.weapon->name);
-        latin1Seen = latin1Seen || utf8(expected.weapon->name) != expected.weapon->name;
+        epeeSeen = epeeSeen || expected.weapon->name == epee;
         EXPECT_EQ(got["name"], utf8(expected.weapon->name));
         EXPECT_EQ(got["rating"], expected.rating);
         if (isTwoHanded(expected.weapon->type)) {
@@ -269,13 +266,11 @@ TEST_F(FindTest, JsonGivesEachResultsFieldsWithTextsInUtf8) {
         EXPECT_EQ(got["partnerHigh"], expected.partnerHigh);
         EXPECT_EQ(got["line"], utf8(finderLine(expected, FinderSearch::BothHands)));
     }
-    EXPECT_TRUE(latin1Seen);
+    EXPECT_TRUE(epeeSeen);
 
     // The text list keeps the weapon file's bytes.
     const Run text = find({"--both-hands-at-least", std::to_string(threshold)});
-    EXPECT_NE(text.out.find("\n\xC9p\xE9"
-                            "e/"),
-              std::string::npos);
+    EXPECT_NE(text.out.find("\n" + epee + "/"), std::string::npos);
 }
 
 TEST_F(FindTest, AnOffHandSearchOverTwoHandersOnlyFindsNothingAndSaysWhy) {
