@@ -3,6 +3,7 @@
 #include "cli/choices.h"
 #include "engine/evaluation.h"
 #include "engine/explanation.h"
+#include "tools/finder_search.h"
 #include "tools/log_split.h"
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,18 @@ std::string explanationReport(const Choices& choices, const HandsExplanation& ex
 
 // "level,dpm", then one line per level from 1 to 60.
 std::string careerCsv(const std::array<std::int32_t, careerLevels>& series);
+
+// The finder's results list: each result's line as the list shows it, in the
+// weapon file's bytes, each ended by LF, or with crlf by CR LF exactly as the
+// finder's Save writes the list.
+std::string finderListText(const std::vector<FinderResult>& results, FinderSearch search,
+                           bool crlf);
+
+// The search and its results as JSON (texts in UTF-8): each result's weapon
+// name, rating, partner (null when none was needed) with partnerLow and
+// partnerHigh, and its line.
+nlohmann::ordered_json finderJson(const FinderQuery& query,
+                                  const std::vector<FinderResult>& results);
 
 // The statistics blocks a split wrote into one statistics file: one for each
 // Go from the first that found a hit of its skill and kind on.

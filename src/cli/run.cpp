@@ -12,7 +12,8 @@ namespace {
 using AddVerb = Verb (*)(CLI::App&);
 
 // The verbs in the order the help lists them.
-constexpr std::array<AddVerb, 4> verbs = {addRateVerb, addCareerVerb, addImportVerb, addSplitVerb};
+constexpr std::array<AddVerb, 5> verbs = {addRateVerb, addCareerVerb, addFindVerb, addImportVerb,
+                                          addSplitVerb};
 
 } // namespace
 
