@@ -75,7 +75,7 @@ WriteResult saveHasteItems(const std::string& path, std::span<const HasteItem* c
         // An empty name would let the percentage take the name's place, and
         // one that begins with "//" would turn the line into a comment; a
         // blank in front keeps the item.
-        if (item->name.empty() || std::string_view(item->name).starts_with("//")) {
+        if (item->name.empty() || hidesLineStart(item->name)) {
             content.push_back(' ');
         }
         appendFieldText(content, item->name);

@@ -4,10 +4,6 @@
 
 namespace hiltmark {
 
-namespace {
-constexpr std::size_t blockSize = 256 * 1024;
-} // namespace
-
 LineReader::LineReader(std::FILE* file) : m_file(file), m_buffer(blockSize) {}
 
 bool LineReader::fill() {
@@ -16,6 +12,17 @@ bool LineReader::fill() {
     }
     m_pos = 0;
     m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+    // Windows editors put a byte-order mark in front of the text; it belongs
+    // to no line.
+    if (m_first) {
+        m_first = false;
+        if (m_end >= 3 && std::memcmp(m_buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
+            m_pos = 3;
+            if (m_end == 3) {
+                return fill();
+            }
+        }
+    }
     if (m_end == 0) {
         if (std::ferror(m_file)) {
             m_failed = true;

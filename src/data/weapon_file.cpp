@@ -132,7 +132,7 @@ std::string weaponRecordLine(const Weapon& weapon) {
 
     // A name that begins with "//" would make the record a comment and lose
     // the weapon; a leading blank keeps it a record.
-    if (std::string_view(weapon.name).starts_with("//")) {
+    if (hidesLineStart(weapon.name)) {
         out.push_back(' ');
     }
     appendFieldText(out, weapon.name);

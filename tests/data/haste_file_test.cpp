@@ -96,6 +96,22 @@ TEST_F(HasteFileTest, HugeAndOddPercentagesGiveDefinedValues) {
     EXPECT_EQ(entries[4].value, 0);
 }
 
+TEST_F(HasteFileTest, AByteOrderMarkAndHugePercentagesReadTheSameAfterASave) {
+    writeBytes(path, "\xEF\xBB\xBF"
+                     "Cloak|1e999|QZQ|\r\nBelt|-1e999|QZQ|\r\n");
+    const std::vector<HasteEntry> entries = loadHasteEntries(path);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1], (HasteEntry{"Cloak", 2147483647}));
+    EXPECT_EQ(entries[2], (HasteEntry{"Belt", -2147483647 - 1}));
+
+    save(loadHasteItems(path));
+    const std::string first = readBytes(path);
+    EXPECT_EQ(first, "Cloak|1.79769e+308|QZQ|\r\nBelt|-1.79769e+308|QZQ|\r\n");
+    save(loadHasteItems(path));
+    EXPECT_EQ(readBytes(path), first);
+    EXPECT_EQ(loadHasteEntries(path), entries);
+}
+
 TEST_F(HasteFileTest, SaveWritesNamePercentQzqAndNotes) {
     save({{"Belt", 0.3, "waist"}, {"Third", 1.0 / 3.0, ""}, {"Slow", 0.0, "x"}});
     EXPECT_EQ(readBytes(path), "Belt|30|QZQ|waist\r\nThird|33.3333|QZQ|\r\nSlow|0|QZQ|x\r\n");

@@ -77,8 +77,45 @@ TEST(Text, LeadingRealReadsTheDecimalPrefix) {
     EXPECT_EQ(leadingReal("."), 0.0);
     EXPECT_EQ(leadingReal("QZQ"), 0.0);
     EXPECT_EQ(leadingReal("nan"), 0.0);
-    EXPECT_TRUE(std::isinf(leadingReal("1e999")));
-    EXPECT_EQ(leadingReal("1e-999"), 0.0);
+}
+
+struct RealCase {
+    const char* text;
+    double value;
+};
+
+TEST(Text, NumbersBeyondTheRangeReadAsTheLargestFiniteValue) {
+    constexpr double largest = std::numeric_limits<double>::max();
+    const RealCase cases[] = {
+        {"1e999", largest},
+        {"-1e999", -largest},
+        {"1e308", 1e308},
+        {"1e-999", 0.0},
+        {"-1e-999", 0.0},
+        {"1e-320", 0.0},
+        {"3e-308", 3e-308},
+        {"1.79769e+308", 1.79769e308},
+        {"17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
+         "8"
+         "63276687817154045895351438246423432132688946418276846754670353751698604991057655128207624"
+         "5"
+         "49009038932894407586850845513394230458323690322294816580855933212334827479782620414472316"
+         "8"
+         "738177180919299881250404026184124858368.5",
+         largest},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(leadingReal(c.text), c.value) << c.text;
+    }
+    // What is written for such a value reads back as the same value.
+    for (const double value : {std::numeric_limits<double>::infinity(), largest, -largest}) {
+        const double read = leadingReal(generalNumber(value));
+        EXPECT_EQ(generalNumber(read), generalNumber(value)) << value;
+        EXPECT_TRUE(std::isfinite(read));
+    }
+    EXPECT_EQ(generalNumber(std::numeric_limits<double>::infinity()), "1.79769e+308");
+    EXPECT_EQ(generalNumber(-std::numeric_limits<double>::infinity()), "-1.79769e+308");
+    EXPECT_EQ(generalNumber(std::numeric_limits<double>::quiet_NaN()), "0");
 }
 
 TEST(Text, GeneralNumberAndFormatPrintAsPrintf) {
@@ -106,6 +143,48 @@ TEST(Text, CaseIsIgnoredForAsciiLetters) {
     // cases, sorts before every letter.
     EXPECT_GT(compareIgnoringCase("Z", "_"), 0);
     EXPECT_GT(compareIgnoringCase("a", "_"), 0);
+}
+
+struct FoldCase {
+    const char* a;
+    const char* b;
+    bool equal;
+};
+
+TEST(Text, CaseIsIgnoredForTheAccentedLettersOfWindows1252) {
+    const FoldCase cases[] = {
+        {"\xC9p\xE9"
+         "e",
+         "\xE9P\xC9"
+         "E",
+         true}, // Epee
+        {"\xC0\xC6\xC7\xD0\xD1\xD6\xD8\xDD\xDE", "\xE0\xE6\xE7\xF0\xF1\xF6\xF8\xFD\xFE", true},
+        {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true}, // S caron, OE, Z caron, Y diaeresis
+        {"\xD7", "\xF7", false},                        // multiplication and division signs
+        {"\xDF", "\xFF", false},                        // sharp s has no capital here
+        {"\xC9", "E", false},
+        {"\xC9", "\xC8", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(equalsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(equalsIgnoringCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
+    }
+    EXPECT_TRUE(startsWithIgnoringCase("\xC9p\xE9"
+                                       "e of Light",
+                                       "\xE9P\xC9"
+                                       "E"));
+    // Accented letters sort after the ASCII ones, capitals with small ones.
+    EXPECT_LT(compareIgnoringCase("Zweihander", "\xC9p\xE9"
+                                                "e"),
+              0);
+    EXPECT_LT(compareIgnoringCase("\xC9p\xE9"
+                                  "e",
+                                  "\xEApee"),
+              0);
+    EXPECT_LT(compareIgnoringCase("\xE9p\xE9"
+                                  "e",
+                                  "\xCApee"),
+              0);
 }
 
 struct LabelCase {
