@@ -191,21 +191,20 @@ double leadingReal(std::string_view text) {
     const std::string copy(number);
     value = std::strtod(copy.c_str(), nullptr);
 #endif
-    // A number beyond a double's range reads as the largest finite value, so
-    // what is read is what a save writes and reads back. Below the range of
-    // full precision it reads as 0: there the scaling of a percentage would
-    // lose digits on every save.
-    if (std::isinf(value)) {
-        value = std::numeric_limits<double>::max();
-    } else if (value < std::numeric_limits<double>::min()) {
-        value = 0.0;
+    // A number beyond a double's range is no value anyone entered; it reads
+    // as 0, as the editors read it when typed, and a save writes 0. Below the
+    // range of full precision it reads as 0 too: there the scaling of a
+    // percentage would lose digits on every save.
+    if (std::isinf(value) || value < std::numeric_limits<double>::min()) {
+        return 0.0;
     }
     return negative ? -value : value;
 }
 
 std::string generalNumber(double value) {
-    // No reader takes "inf" or "nan" back; the nearest value one does is
-    // written instead.
+    // No reader takes "inf" or "nan" back. A value that grew beyond the range
+    // in a computation is written as the largest finite one, which reads
+    // back as itself.
     if (std::isnan(value)) {
         value = 0.0;
     } else if (std::isinf(value)) {

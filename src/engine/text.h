@@ -37,8 +37,8 @@ int truncateToInt(double value);
 void appendFieldText(std::string& out, std::string_view text);
 
 // The leading decimal floating-point number of a text; 0 when there is none.
-// Beyond a double's range it is the largest finite value (with its sign);
-// below the smallest normal double it is 0. Never infinite or NaN.
+// Beyond a double's range, and below the smallest normal double, it is 0 as
+// well. Never infinite or NaN.
 double leadingReal(std::string_view text);
 
 // A real number in general notation with six significant digits ("%g"):

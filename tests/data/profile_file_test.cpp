@@ -214,13 +214,13 @@ TEST_F(ProfileFileTest, AByteOrderMarkAndNumbersBeyondTheRangeReadTheSameEveryTi
     const auto loaded = readProfileFile(path);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->classIndex, 5);
-    EXPECT_EQ(loaded->settings.hitChance, std::numeric_limits<double>::max());
-    EXPECT_EQ(loaded->profile.haste, -std::numeric_limits<double>::max());
+    EXPECT_EQ(loaded->settings.hitChance, 0.0);
+    EXPECT_EQ(loaded->profile.haste, 0.0);
 
     ASSERT_TRUE(writeProfileFile(path, *loaded));
     const std::string first = readBytes(path);
-    EXPECT_EQ(splitLines(first)[3], "1.79769e+308");
-    EXPECT_EQ(splitLines(first)[13], "-1.79769e+308");
+    EXPECT_EQ(splitLines(first)[3], "0");
+    EXPECT_EQ(splitLines(first)[13], "0");
     const auto again = readProfileFile(path);
     ASSERT_TRUE(again);
     ASSERT_TRUE(writeProfileFile(path, *again));

@@ -84,38 +84,31 @@ struct RealCase {
     double value;
 };
 
-TEST(Text, NumbersBeyondTheRangeReadAsTheLargestFiniteValue) {
-    constexpr double largest = std::numeric_limits<double>::max();
+TEST(Text, NumbersBeyondTheRangeReadAsZero) {
     const RealCase cases[] = {
-        {"1e999", largest},
-        {"-1e999", -largest},
+        {"1e999", 0.0},
+        {"-1e999", 0.0},
         {"1e308", 1e308},
         {"1e-999", 0.0},
         {"-1e-999", 0.0},
         {"1e-320", 0.0},
         {"3e-308", 3e-308},
         {"1.79769e+308", 1.79769e308},
-        {"17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
-         "8"
-         "63276687817154045895351438246423432132688946418276846754670353751698604991057655128207624"
-         "5"
-         "49009038932894407586850845513394230458323690322294816580855933212334827479782620414472316"
-         "8"
-         "738177180919299881250404026184124858368.5",
-         largest},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"1.7976931348623159e308", 0.0}, // rounds beyond the largest
     };
     for (const auto& c : cases) {
         EXPECT_EQ(leadingReal(c.text), c.value) << c.text;
     }
-    // What is written for such a value reads back as the same value.
-    for (const double value : {std::numeric_limits<double>::infinity(), largest, -largest}) {
-        const double read = leadingReal(generalNumber(value));
-        EXPECT_EQ(generalNumber(read), generalNumber(value)) << value;
-        EXPECT_TRUE(std::isfinite(read));
-    }
+    // A value that grew beyond the range is written as one that reads back
+    // as itself.
+    constexpr double largest = std::numeric_limits<double>::max();
     EXPECT_EQ(generalNumber(std::numeric_limits<double>::infinity()), "1.79769e+308");
     EXPECT_EQ(generalNumber(-std::numeric_limits<double>::infinity()), "-1.79769e+308");
     EXPECT_EQ(generalNumber(std::numeric_limits<double>::quiet_NaN()), "0");
+    for (const double value : {std::numeric_limits<double>::infinity(), largest, -largest}) {
+        EXPECT_EQ(generalNumber(leadingReal(generalNumber(value))), generalNumber(value)) << value;
+    }
 }
 
 TEST(Text, GeneralNumberAndFormatPrintAsPrintf) {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -260,21 +259,30 @@ TEST_F(WeaponFileTest, AByteOrderMarkIsSkippedOnlyAtTheStart) {
     EXPECT_EQ(names(), (std::vector<std::string>{"C"}));
 }
 
-TEST_F(WeaponFileTest, AHasteBeyondTheRangeIsSavedAsItReads) {
+TEST_F(WeaponFileTest, AHasteBeyondTheRangeReadsAsZeroAndTheLargestIsSavedAsItReads) {
     std::string line = clubLine;
     line.replace(line.find("|30|0|"), 6, "|30|1e999|");
     load(line + "\r\n");
     ASSERT_EQ(list.count(), 1u);
-    EXPECT_TRUE(std::isfinite(list.at(0).haste));
+    EXPECT_EQ(list.at(0).haste, 0.0);
     Weapon w = list.at(0);
     save({&w});
     const std::string first = readBytes(path);
-    EXPECT_NE(first.find("|30|1.79769e+308|"), std::string::npos) << first;
+    EXPECT_EQ(first, clubLine + "\r\n");
+
+    // The largest haste a double holds is written so that it reads back.
+    line.replace(line.find("|30|1e999|"), 10, "|30|1.7976931348623157e308|");
+    load(line + "\r\n");
+    ASSERT_EQ(list.count(), 1u);
+    w = list.at(0);
+    save({&w});
+    const std::string second = readBytes(path);
+    EXPECT_NE(second.find("|30|1.79769e+308|"), std::string::npos) << second;
     reload();
     ASSERT_EQ(list.count(), 1u);
     w = list.at(0);
     save({&w});
-    EXPECT_EQ(readBytes(path), first);
+    EXPECT_EQ(readBytes(path), second);
 }
 
 TEST_F(WeaponFileTest, HasteIsWrittenInPercentAndReadBackAsAFraction) {
