@@ -66,7 +66,7 @@ std::vector<HasteItem> loadHasteItems(const std::string& path) {
     return items;
 }
 
-WriteResult saveHasteItems(const std::string& path, std::span<const HasteItem* const> items) {
+std::string hasteFileText(std::span<const HasteItem* const> items) {
     std::string content;
     for (const HasteItem* item : items) {
         if (item == nullptr) {
@@ -85,7 +85,11 @@ WriteResult saveHasteItems(const std::string& path, std::span<const HasteItem* c
         appendFieldText(content, item->notes);
         content.append("\r\n");
     }
-    return writeFileAtomically(path, content);
+    return content;
+}
+
+WriteResult saveHasteItems(const std::string& path, std::span<const HasteItem* const> items) {
+    return writeFileAtomically(path, hasteFileText(items));
 }
 
 } // namespace hiltmark

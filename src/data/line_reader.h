@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,8 @@ private:
     bool fill();
 
     std::FILE* m_file;
-    std::vector<char> m_buffer;
+    // Left uninitialised: only what fread put there is ever read.
+    std::unique_ptr<char[]> m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_first = true;

@@ -376,6 +376,17 @@ TEST_F(WeaponFileTest, TypesWithoutACodeStillGiveFortyFields) {
     }
 }
 
+TEST_F(WeaponFileTest, ANulHandIsSavedAsEitherHandSoASecondSaveWritesTheSame) {
+    std::string line = clubLine;
+    line.replace(line.find("|N|N|N|N|N|N|N|N|N|"), 3, std::string("|\0|", 3));
+    load(line + "\r\n");
+    ASSERT_EQ(list.count(), 1u);
+    EXPECT_EQ(list.at(0).hand, '\0');
+    Weapon w = list.at(0);
+    save({&w});
+    EXPECT_EQ(readBytes(path), clubLine + "\r\n");
+}
+
 TEST_F(WeaponFileTest, JunkNeverStopsTheReader) {
     // Every byte value but the line feed, NUL and CR included, on one line.
     std::string junk = "x";
