@@ -7,6 +7,7 @@ packages=(
     g++ cmake ninja-build git clang-format
     qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
 )
 
 missing=()
