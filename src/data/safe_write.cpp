@@ -43,6 +43,14 @@ int FileOperations::createNew(const std::string& path, int& handle) {
     return handle < 0 ? errno : 0;
 }
 
+int FileOperations::checkWritable(const std::string& path) {
+#if defined(_WIN32)
+    return _waccess(fs::path(path).c_str(), 2) == 0 ? 0 : errno;
+#else
+    return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+#endif
+}
+
 int FileOperations::openForOverwrite(const std::string& path, int& handle) {
 #if defined(_WIN32)
     handle = _wopen(fs::path(path).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
@@ -261,14 +269,14 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
         return failure(path, "a folder of that name is in the way");
     }
     const bool exists = fs::exists(old);
-#if !defined(_WIN32)
+    FileOperations& ops = fileOperations();
     // A file the user may not write stays as it is, as an in-place write
     // would leave it; the rename alone would not ask.
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
-        return failure(path, errnoText(errno));
+    if (exists) {
+        if (const int error = ops.checkWritable(target.string())) {
+            return failure(path, errnoText(error));
+        }
     }
-#endif
-    FileOperations& ops = fileOperations();
     std::mt19937 random(std::random_device{}());
     std::string temp;
     int handle = -1;

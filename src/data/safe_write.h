@@ -23,6 +23,8 @@ public:
     // Creates a file that does not exist yet, never following or reusing
     // anything already at the name; EEXIST when something is there.
     virtual int createNew(const std::string& path, int& handle);
+    // Whether the user may write the existing file; EACCES when not.
+    virtual int checkWritable(const std::string& path);
     // Opens an existing file for writing and empties it.
     virtual int openForOverwrite(const std::string& path, int& handle);
     // Writes some of the bytes and says how many; a short count is no error.

@@ -14,6 +14,7 @@ namespace hiltmark::test {
 // Handles are counted, so a test sees that everything opened was closed.
 class FailingFileOperations : public FileOperations {
 public:
+    int writableError = 0;
     int createError = 0;
     int openError = 0;
     int writeError = 0;
@@ -39,6 +40,12 @@ public:
             return error;
         }
         return opened(FileOperations::createNew(path, handle));
+    }
+    int checkWritable(const std::string& path) override {
+        if (const int error = take(writableError)) {
+            return error;
+        }
+        return FileOperations::checkWritable(path);
     }
     int openForOverwrite(const std::string& path, int& handle) override {
         if (const int error = take(openError)) {

@@ -88,6 +88,7 @@ struct FaultCase {
 
 TEST(SafeWrite, AFaultOnTheWayKeepsTheOldFileAndLeavesNothingBeside) {
     const FaultCase faults[] = {
+        {"a file the user may not write", &FailingFileOperations::writableError, EACCES, 0},
         {"create", &FailingFileOperations::createError, ENOSPC, 0},
         {"first write", &FailingFileOperations::writeError, ENOSPC, 0},
         {"write part-way", &FailingFileOperations::writeError, EFBIG, 10},
@@ -137,6 +138,16 @@ TEST(SafeWrite, EverySaveClosesWhatItOpened) {
     EXPECT_EQ(dir.entryCount(), 1u);
 }
 
+TEST(SafeWrite, ATargetWithTheLongestNameIsReplaced) {
+    TempDir dir;
+    const std::string target = dir.file(std::string(251, 'w') + ".txt");
+    writeBytes(target, "old");
+    ASSERT_TRUE(writeFileAtomically(target, "new")) << writeFileAtomically(target, "new").error;
+    EXPECT_EQ(readBytes(target), "new");
+    EXPECT_EQ(dir.entryCount(), 1u);
+}
+
+#if !defined(_WIN32)
 TEST(SafeWrite, ANameTakenBeforeTheTemporaryFileIsCreatedIsLeftAlone) {
     // Something planted at the temporary name just before the creation, a
     // link to another file here, is neither followed nor reused.
@@ -158,16 +169,6 @@ TEST(SafeWrite, ANameTakenBeforeTheTemporaryFileIsCreatedIsLeftAlone) {
     EXPECT_EQ(dir.entryCount(), 3u); // target, victim, the planted link
 }
 
-TEST(SafeWrite, ATargetWithTheLongestNameIsReplaced) {
-    TempDir dir;
-    const std::string target = dir.file(std::string(251, 'w') + ".txt");
-    writeBytes(target, "old");
-    ASSERT_TRUE(writeFileAtomically(target, "new")) << writeFileAtomically(target, "new").error;
-    EXPECT_EQ(readBytes(target), "new");
-    EXPECT_EQ(dir.entryCount(), 1u);
-}
-
-#if !defined(_WIN32)
 TEST(SafeWrite, SavesGoThroughSymbolicLinks) {
     TempDir dir;
     fs::create_directory(dir.path() / "synced");
@@ -262,6 +263,8 @@ TEST(SafeWrite, TheNewFileKeepsTheOldPermissions) {
 }
 
 TEST(SafeWrite, AReadOnlyFileIsNotReplaced) {
+    // The same as a refusal of the file operations above, with real
+    // permission bits; they do not stop root.
     if (geteuid() == 0) {
         GTEST_SKIP() << "permission bits do not stop root";
     }
