@@ -9,6 +9,7 @@
 #include "ui/announcement_dialog.h"
 #include "ui/artwork.h"
 #include "ui/calc_options_dialog.h"
+#include "ui/career_graph_dialog.h"
 #include "ui/control_id.h"
 #include "ui/data_text.h"
 #include "ui/haste_file_dialog.h"
@@ -213,6 +214,7 @@ void MainDialog::connectControls() {
     connect(ui.restrictUnsuppressedCheck, &QCheckBox::clicked, this,
             [this] { onRestrictionClicked(2); });
     connect(ui.swapButton, &QPushButton::clicked, this, [this] { swapHands(); });
+    connect(ui.careerButton, &QPushButton::clicked, this, [this] { showCareerGraph(); });
     connect(ui.primaryInfoButton, &QPushButton::clicked, this,
             [this] { showWeaponInfo(m_ui->primaryCombo); });
     connect(ui.offInfoButton, &QPushButton::clicked, this,
@@ -394,12 +396,23 @@ void MainDialog::rateBothHands() {
                {ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit});
 
     setInteger(ui.totalEdit, e.totalDpm);
+    ui.careerButton->setEnabled(e.careerEnabled);
     setPercent(ui.primaryShareEdit, e.primaryShare);
     setPercent(ui.offShareEdit, e.offHandShare);
 }
 
 std::array<std::int32_t, careerLevels> MainDialog::careerSeries() const {
     return hiltmark::careerSeries(primaryChoice(), offHandChoice(), m_profile, m_settings);
+}
+
+void MainDialog::showCareerGraph() {
+    // A selector without a current entry names nothing.
+    auto nameIn = [](const QComboBox* selector) {
+        return selector->currentIndex() >= 0 ? selector->currentText() : QString();
+    };
+    CareerGraphDialog dialog(careerSeries(), m_reference, nameIn(m_ui->primaryCombo),
+                             nameIn(m_ui->offCombo), nameIn(m_ui->hasteCombo), this);
+    dialog.exec();
 }
 
 void MainDialog::chooseAgain(const QString& primaryName, const QString& offName) {

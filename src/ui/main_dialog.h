@@ -77,6 +77,9 @@ public:
 
     // The total DPM of the current choices at levels 1 to 60.
     std::array<std::int32_t, careerLevels> careerSeries() const;
+    // "Performance over career...": the career graph of the current choices,
+    // their series computed now, against the reference.
+    void showCareerGraph();
 
     void setReference();
     void selectReference();
