@@ -6,6 +6,8 @@
 #include "data/weapon_file.h"
 #include "data/weapon_list.h"
 
+#include "peak_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,28 +16,11 @@
 #include <string>
 #include <system_error>
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <sys/resource.h>
-#endif
-
 namespace {
 
 constexpr int weaponCount = 100000;
 
-// Peak resident memory of the process in MB, or -1 where it cannot be had.
-double peakMemoryMb() {
-#if defined(__APPLE__)
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / (1024.0 * 1024.0); // bytes
-#elif defined(__unix__)
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes
-#else
-    return -1.0;
-#endif
-}
+using hiltmark::bench::peakMemoryMb;
 
 hiltmark::Weapon generatedWeapon(int i) {
     static const char* const words[] = {"Rusty",    "Fine Steel", "Ornate",  "Cursed",

@@ -7,6 +7,8 @@ packages=(
     g++ cmake ninja-build git clang-format
     qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
+    libcli11-dev nlohmann-json3-dev
+    desktop-file-utils appstream dpkg-dev file
     clang libclang-rt-14-dev
 )
 

@@ -16,21 +16,8 @@ scripts/deps.sh
 cmake --preset default
 cmake --build --preset default --target hiltmark
 
-data_dir="${HILTMARK_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/hiltmark}"
-mkdir -p "$data_dir"
-for starter in "$root"/resources/starter/*; do
-    [ -f "$starter" ] || continue
-    target="$data_dir/$(basename "$starter")"
-    # The hidden announcement is the same notes after the user asked not to
-    # see them again; bringing the announcement back would undo that choice.
-    if [ "$(basename "$starter")" = "announcement.1.85.txt" ] &&
-        [ -e "$data_dir/_announcement.1.85.txt" ]; then
-        continue
-    fi
-    if [ ! -e "$target" ]; then
-        cp -- "$starter" "$target"
-    fi
-done
-
-cd "$data_dir"
-exec "$root/build/default/src/app/hiltmark" "$@"
+# The data folder and its starter files are the installed launcher's work;
+# here it runs the program of this build with the starter files of the tree.
+HILTMARK_PROGRAM="$root/build/default/src/app/hiltmark" \
+    HILTMARK_STARTER_DIR="$root/resources/starter" \
+    exec "$root/packaging/hiltmark-launch" "$@"

@@ -172,12 +172,14 @@ WriteResult writeProfileFile(const std::string& path, const ProfileData& data) {
 }
 
 std::string profileWindowTitle(const std::string& path) {
+    // The file's own name up to its first ".": a dotted folder, the norm for
+    // the program's own data folder, does not cut the title short.
     std::string_view part(path);
-    part = part.substr(0, part.find('.'));
     const std::size_t slash = part.find_last_of("\\/");
     if (slash != std::string_view::npos) {
         part = part.substr(slash + 1);
     }
+    part = part.substr(0, part.find('.'));
     std::string title = mainWindowCaption;
     title.append(" [").append(part).append("]");
     return title;

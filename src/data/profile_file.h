@@ -45,7 +45,8 @@ std::optional<ProfileData> readProfileFile(const std::string& path);
 
 WriteResult writeProfileFile(const std::string& path, const ProfileData& data);
 
-// "Veldor's Hiltmark [main]" for C:\Games\main.1.85.pro or /home/u/main.1.85.pro.
+// "Veldor's Hiltmark [main]" for C:\Games\main.1.85.pro or /home/u/main.1.85.pro:
+// the file's name (after the last "/" or "\") up to its first ".".
 std::string profileWindowTitle(const std::string& path);
 
 // "Veldor's Hiltmark", the window's caption before any profile names it.

@@ -39,6 +39,14 @@ std::unique_ptr<WeaponResult> MainWeaponFilter::accept(const Weapon& weapon) {
     return std::make_unique<WeaponResult>(weapon);
 }
 
+bool offeredForPrimaryHand(const Weapon& weapon) {
+    return weapon.hand != handOffOnly;
+}
+
+bool offeredForOffHand(const Weapon& weapon) {
+    return !isTwoHanded(weapon.type) && weapon.hand != handPrimaryOnly;
+}
+
 WeaponList& weaponList() {
     static WeaponList list;
     return list;

@@ -68,6 +68,12 @@ public:
     bool excludeSuppressed;
 };
 
+// Which of the main window's weapon selectors offers a weapon: the primary
+// one every weapon but those for the off hand only ('O'); the off-hand one
+// every weapon that is neither two-handed nor for the primary hand only ('P').
+bool offeredForPrimaryHand(const Weapon& weapon);
+bool offeredForOffHand(const Weapon& weapon);
+
 // Called once per bad record of the weapon file with the message to show.
 using BadRecordReporter = std::function<void(const std::string& message)>;
 

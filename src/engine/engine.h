@@ -13,6 +13,7 @@
 
 #include "engine/character.h"
 #include "engine/evaluation.h"
+#include "engine/explanation.h"
 #include "engine/labels.h"
 #include "engine/rating.h"
 #include "engine/reference.h"

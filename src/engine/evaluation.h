@@ -12,7 +12,8 @@
 namespace hiltmark {
 
 // What one weapon selector of the main window holds: no entry chosen (the hand
-// is not rated), an empty hand ("-- None --" or "Fist": rated bare-handed), or
+// is not rated), an empty hand ("-- None --" or "Fist": rated bare-handed,
+// except the off hand of a class that bashes, which is rated as no choice), or
 // a weapon of the weapon list.
 struct HandChoice {
     enum class Kind { NoChoice, EmptyHand, Holding };
@@ -42,6 +43,11 @@ Weapon shieldBashWeapon();
 bool bashApplies(const Weapon* primaryWeapon, const CharacterProfile& profile,
                  const CalcSettings& settings);
 
+// True when the off hand may hold something: the class is Warrior, Ranger,
+// Bard, Rogue or Monk and the primary hand holds no two-handed weapon
+// (HandToHand and NoType leave it free).
+bool offHandAvailable(ClassMask classBit, WeaponType primaryType);
+
 // Everything the main window's rating read-outs show for the two choices.
 //
 // A bare hand of a class other than Monk has delay 0 and rates as all zeros,
@@ -67,8 +73,10 @@ struct Evaluation {
 
 // The primary hand's rating: the off hand's weapon, if it carries one, is the
 // other-hand weapon.
+// With terms, they receive the terms of the rating (left as they are when
+// the hand is not rated).
 HandRating ratePrimaryHand(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,
-                           const CalcSettings& settings);
+                           const CalcSettings& settings, RatingTerms* terms = nullptr);
 
 struct OffHandRating {
     HandRating rating;
@@ -76,17 +84,23 @@ struct OffHandRating {
     bool bash = false;
 };
 
-// The off hand's rating, or the shield bash when the off hand has no choice.
+// The off hand's rating, or the shield bash when the off hand is empty: no
+// choice, or "-- None --" for a class that bashes.
 OffHandRating rateOffHand(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,
-                          const CalcSettings& settings);
+                          const CalcSettings& settings, RatingTerms* terms = nullptr);
 
 // The two shares of a total in percent, each truncated; 0 and 0 for a total
-// of 0. The two may add up to 99.
+// of 0. The two may add up to 99. A negative figure counts as 0, so each share
+// lies between 0 and 100.
 struct Shares {
     int primary = 0;
     int offHand = 0;
 };
 Shares handShares(int primaryDpm, int offHandDpm);
+
+// The total of two hands' whole DPM figures: each counts at least 0, and the
+// sum stops at the largest int.
+int totalDpm(int primaryDpm, int offHandDpm);
 
 // The whole read-out of the two hands.
 Evaluation evaluateHands(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,

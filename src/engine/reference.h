@@ -34,4 +34,8 @@ std::string referenceLabel(const std::string& primaryName, const std::string& of
 // other-hand weapon stay.
 void resetProfileDefaults(CharacterProfile& profile);
 
+// The level and base STR that "&Restore default settings" puts in the fields.
+inline constexpr int defaultLevel = 50;
+inline constexpr int defaultStr = 110;
+
 } // namespace hiltmark

@@ -4,21 +4,34 @@
 #include <QFile>
 #include <QString>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace hiltmark::ui {
 
-// The data files' texts are 8-bit; Latin-1 maps every byte to one character
-// and back, so names and notes cross into the controls and out unchanged.
-inline QString fromDataText(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
+// The data files' texts are 8-bit, in the Western Windows character set: the
+// bytes 0x80 to 0x9F are the euro sign, the curly quotes, the dashes and the
+// like, every other byte is the Latin-1 character of that number. Every text
+// crosses between the files and the controls through these two functions.
+// The five bytes the set leaves unassigned come back as the control
+// characters of their number, so any file text survives a trip through a
+// control unchanged.
+QString fromDataText(std::string_view text);
 
-inline std::string toDataText(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
+// A character that the set cannot hold becomes "?". Text the user typed is
+// checked first (refuseUnstorableText), so only such a check lets one through.
+std::string toDataText(const QString& text);
+
+// The first character of the text that the data files cannot hold (a
+// surrogate pair as one character), or an empty string when all of them fit.
+QString unstorableCharacter(const QString& text);
+
+// Shows a warning naming the first character of the texts that the data files
+// cannot hold; true when there was one, and the caller then refuses the input.
+bool refuseUnstorableText(QWidget* parent, std::initializer_list<QString> texts);
 
 // Paths, and messages that name them, are in the file system's own encoding.
 inline QString fromPathText(const std::string& text) {

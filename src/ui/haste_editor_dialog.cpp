@@ -57,6 +57,9 @@ void HasteEditorDialog::accept() {
                     MessageIcon::Warning);
         return;
     }
+    if (refuseUnstorableText(this, {name, notes})) {
+        return;
+    }
 
     const std::optional<double> haste =
         readHasteField(toDataText(m_ui->hasteEdit->text()), m_settings);

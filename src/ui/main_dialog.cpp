@@ -4,6 +4,7 @@
 #include "data/names.h"
 #include "data/profile_file.h"
 #include "data/weapon_list.h"
+#include "engine/explanation.h"
 #include "engine/text.h"
 #include "ui/about_dialog.h"
 #include "ui/announcement_dialog.h"
@@ -12,10 +13,13 @@
 #include "ui/career_graph_dialog.h"
 #include "ui/control_id.h"
 #include "ui/data_text.h"
+#include "ui/dpm_breakdown_dialog.h"
 #include "ui/haste_file_dialog.h"
+#include "ui/import_command.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
+#include "ui/selectors.h"
 #include "ui/weapon_editor_dialog.h"
 #include "ui/weapon_file_dialog.h"
 #include "ui/wielder_dialog.h"
@@ -47,8 +51,6 @@ const char* const backstabNote =
     "than none at all for such a major component of rogue damage.  If you have good "
     "information on calculating Backstab damage, please email me at "
     "hiltmark@users.noreply.invalid.";
-
-const char* const loreMessage = "You have selected the same weapon for both hands and it is LORE.";
 
 // The class selector offers the seven rated classes, bits 0 to 6.
 constexpr int ratedClassCount = 7;
@@ -92,8 +94,11 @@ void fillSelector(QComboBox* selector, const std::vector<const Weapon*>& weapons
 }
 
 // The first entry whose text equals the name, letter case ignored; -1 when
-// none does.
+// none does. A typed name that the data files cannot hold names no entry.
 int findIgnoringCase(const QComboBox* selector, const QString& name) {
+    if (!unstorableCharacter(name).isEmpty()) {
+        return -1;
+    }
     const std::string wanted = toDataText(name);
     for (int i = 0; i < selector->count(); ++i) {
         if (equalsIgnoringCase(toDataText(selector->itemText(i)), wanted)) {
@@ -125,6 +130,11 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     m_ui->levelEdit->setValidator(digits);
     m_ui->strEdit->setValidator(digits);
+    for (QComboBox* selector : {m_ui->hasteCombo, m_ui->primaryCombo, m_ui->offCombo}) {
+        keepTypingFromChoosing(selector);
+    }
+
+    addBreakdownButtons();
 
     // Neither button may take Enter: Enter closes the window.
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -132,9 +142,54 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
         button->setDefault(false);
     }
     connectControls();
+    // Made wider, the window gives the width to the name fields; made taller
+    // it would only spread the boxes apart.
+    setMaximumHeight(sizeHint().height());
 }
 
 MainDialog::~MainDialog() = default;
+
+void MainDialog::addBreakdownButtons() {
+    // A small "Why?" beside each hand's DPM opens that hand's breakdown (a
+    // Paladin's bash included, whose weapon box is disabled).
+    auto add = [this](int row, int id, bool primary) {
+        auto* button = new QPushButton(QStringLiteral("Why?"), m_ui->ratingGroup);
+        setControlId(button, id);
+        button->setToolTip(QStringLiteral(
+            "Where this hand's DPM comes from, and what one more point of haste, STR, level, "
+            "skill or damage is worth"));
+        button->setEnabled(false);
+        button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        button->setMaximumWidth(button->fontMetrics().horizontalAdvance(button->text()) * 2);
+        m_ui->ratingLayout->addWidget(button, row, 3);
+        connect(button, &QPushButton::clicked, this, [this, primary] { showBreakdown(primary); });
+        return button;
+    };
+    m_primaryWhyButton = add(0, 1301, true);
+    m_offWhyButton = add(1, 1302, false);
+
+    // The same from the context menu of each hand's weapon box.
+    auto addToMenu = [this](QWidget* box, int id, bool primary) {
+        auto* action = new QAction(QStringLiteral("Why this DPM?..."), box);
+        setControlId(action, id);
+        action->setEnabled(false);
+        box->addAction(action);
+        box->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(action, &QAction::triggered, this, [this, primary] { showBreakdown(primary); });
+        return action;
+    };
+    m_primaryWhyAction = addToMenu(m_ui->primaryGroup, 1306, true);
+    m_offWhyAction = addToMenu(m_ui->offGroup, 1307, false);
+}
+
+void MainDialog::showBreakdown(bool primary) {
+    const HandsExplanation x =
+        explainHands(primaryChoice(), offHandChoice(), m_profile, m_settings);
+    DpmBreakdownDialog dialog(primary ? x.primary : x.offHand,
+                              primary ? x.primaryNext : x.offHandNext, m_profile.hasteItemName,
+                              this);
+    dialog.exec();
+}
 
 void MainDialog::buildMenus() {
     auto* menuBar = new QMenuBar(this);
@@ -160,6 +215,13 @@ void MainDialog::buildMenus() {
         dialog.exec();
     });
     file->addSeparator();
+    command(file, 32800, "&Import weapons from a server table...", [this] {
+        // As after the Weapon File dialog's OK: both hands lose their choice.
+        if (importServerTablesCommand(this, weaponFileName(), hasteFileName())) {
+            reloadWeaponList();
+        }
+    });
+    file->addSeparator();
     command(file, 57665, "E&xit", [this] { close(); });
 
     QMenu* configuration = menuBar->addMenu(QStringLiteral("&Configuration"));
@@ -170,6 +232,7 @@ void MainDialog::buildMenus() {
     command(configuration, 32781, "Calculation &options...", [this] {
         CalcOptionsDialog dialog(m_settings, this);
         if (dialog.exec() == QDialog::Accepted) {
+            showHasteValues(m_ui->hasteCombo, m_settings);
             readProfileFields();
             rateBothHands();
         }
@@ -233,13 +296,7 @@ void MainDialog::fillClassList() {
 }
 
 void MainDialog::fillHasteList() {
-    QComboBox* box = m_ui->hasteCombo;
-    const QSignalBlocker blocker(box);
-    box->clear();
-    for (const HasteEntry& entry : loadHasteEntries(hasteFileName())) {
-        box->addItem(fromDataText(entry.text), QVariant(entry.value));
-    }
-    box->setCurrentIndex(-1);
+    fillHasteSelector(m_ui->hasteCombo, loadHasteEntries(hasteFileName()), m_settings);
 }
 
 int MainDialog::exec() {
@@ -276,8 +333,9 @@ void MainDialog::completeStartUp() {
 void MainDialog::editWeaponFileCommand() {
     WeaponFileDialog dialog(m_settings, this);
     if (dialog.exec() == QDialog::Accepted) {
-        // Both hands lose their choice; the figures stay until the next rating.
+        // Both hands lose their choice, and the figures with it.
         reloadWeaponList();
+        showRefilledChoices();
     }
 }
 
@@ -341,10 +399,10 @@ void MainDialog::fillWeaponLists() {
     off.reserve(accepted.size());
     for (const auto& result : accepted) {
         const Weapon* w = result->weapon;
-        if (w->hand != handOffOnly) {
+        if (offeredForPrimaryHand(*w)) {
             primary.push_back(w);
         }
-        if (!isTwoHanded(w->type) && w->hand != handPrimaryOnly) {
+        if (offeredForOffHand(*w)) {
             off.push_back(w);
         }
     }
@@ -395,6 +453,11 @@ void MainDialog::rateBothHands() {
     showValues(e.offHand, e.offHandShowsValues,
                {ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit});
 
+    m_primaryWhyButton->setEnabled(primaryChoice().hasEntry());
+    m_primaryWhyAction->setEnabled(primaryChoice().hasEntry());
+    m_offWhyButton->setEnabled(e.offHandRated);
+    m_offWhyAction->setEnabled(e.offHandRated);
+
     setInteger(ui.totalEdit, e.totalDpm);
     ui.careerButton->setEnabled(e.careerEnabled);
     setPercent(ui.primaryShareEdit, e.primaryShare);
@@ -440,6 +503,13 @@ void MainDialog::refillKeepingSelections() {
     const QString offName = m_ui->offCombo->currentText();
     fillWeaponLists();
     chooseAgain(primaryName, offName);
+    showRefilledChoices();
+}
+
+void MainDialog::showRefilledChoices() {
+    showHandReadouts(true);
+    showHandReadouts(false);
+    updateSwapButton();
     rateBothHands();
 }
 
@@ -468,11 +538,7 @@ void MainDialog::clearOffHand() {
 }
 
 void MainDialog::applyOffHandRule() {
-    const ClassMask c = m_profile.classBit;
-    const bool classMayDualWield = c == ClassBit::Warrior || c == ClassBit::Ranger ||
-                                   c == ClassBit::Bard || c == ClassBit::Rogue ||
-                                   c == ClassBit::Monk;
-    setOffHandEnabled(classMayDualWield && !isTwoHanded(m_primaryType));
+    setOffHandEnabled(offHandAvailable(m_profile.classBit, m_primaryType));
 }
 
 void MainDialog::setOffHandEnabled(bool on) {
@@ -514,10 +580,9 @@ void MainDialog::updateSwapButton() {
     m_ui->swapButton->setEnabled(enable);
 }
 
-void MainDialog::showHandChoice(bool primary) {
+void MainDialog::showHandReadouts(bool primary) {
     ::Ui::MainDialog& ui = *m_ui;
     QComboBox* selector = primary ? ui.primaryCombo : ui.offCombo;
-    QComboBox* other = primary ? ui.offCombo : ui.primaryCombo;
     QLineEdit* type = primary ? ui.primaryTypeEdit : ui.offTypeEdit;
     QLineEdit* damage = primary ? ui.primaryDamageEdit : ui.offDamageEdit;
     QLineEdit* delay = primary ? ui.primaryDelayEdit : ui.offDelayEdit;
@@ -561,10 +626,17 @@ void MainDialog::showHandChoice(bool primary) {
     if (primary) {
         m_primaryType = weapon->type;
     }
-    if (weapon->lore) {
+}
+
+void MainDialog::showHandChoice(bool primary) {
+    showHandReadouts(primary);
+    QComboBox* selector = primary ? m_ui->primaryCombo : m_ui->offCombo;
+    QComboBox* other = primary ? m_ui->offCombo : m_ui->primaryCombo;
+    const Weapon* weapon = choiceOf(selector).carried();
+    if (weapon != nullptr && weapon->lore) {
         const Weapon* otherWeapon = choiceOf(other).carried();
         if (otherWeapon != nullptr && otherWeapon->name == weapon->name) {
-            showMessage(this, QString::fromLatin1(loreMessage), MessageIcon::Warning);
+            showMessage(this, fromDataText(loreWarning), MessageIcon::Warning);
         }
     }
 }
@@ -610,6 +682,11 @@ void MainDialog::swapHands() {
 }
 
 void MainDialog::onClassChanged() {
+    // The class shown chosen again is no change.
+    const QVariant bit = m_ui->classCombo->currentData();
+    if (bit.isValid() && static_cast<ClassMask>(bit.toInt()) == m_profile.classBit) {
+        return;
+    }
     refillKeepingSelections();
     if (m_profile.classBit == ClassBit::Rogue) {
         showMessage(this, QString::fromLatin1(backstabNote), MessageIcon::Warning);
@@ -636,16 +713,20 @@ void MainDialog::onRestrictionClicked(int box) {
     } else {
         fillWeaponLists();
     }
+    showRefilledChoices();
 }
 
 void MainDialog::showWeaponInfo(QComboBox* selector) {
-    // After a refill the button may still be enabled with nothing chosen.
     if (const Weapon* weapon = choiceOf(selector).carried()) {
         showWeaponInformation(*weapon, m_settings, this);
     }
 }
 
 void MainDialog::setReference() {
+    if (refuseUnstorableText(this,
+                             {m_ui->primaryCombo->currentText(), m_ui->offCombo->currentText()})) {
+        return;
+    }
     m_reference.primaryName = referenceName(toDataText(m_ui->primaryCombo->currentText()));
     m_reference.offName = referenceName(toDataText(m_ui->offCombo->currentText()));
     const int haste = m_ui->hasteCombo->currentIndex();
@@ -697,8 +778,8 @@ void MainDialog::selectReference() {
 
 void MainDialog::restoreDefaults() {
     ++m_suspendProfileReads;
-    m_ui->levelEdit->setText(QStringLiteral("50"));
-    m_ui->strEdit->setText(QStringLiteral("110"));
+    m_ui->levelEdit->setText(QString::number(defaultLevel));
+    m_ui->strEdit->setText(QString::number(defaultStr));
     m_ui->classCombo->setCurrentIndex(0);
     // All fourteen fields, the three restrictions included: the boxes keep
     // their state, and the next click on one copies it again.

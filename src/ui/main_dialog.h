@@ -13,9 +13,11 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QComboBox;
 class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 
 namespace Ui {
 class MainDialog;
@@ -74,6 +76,9 @@ public:
     void onOffHandChanged();
     void onHasteChanged();
     void swapHands();
+    // "Why?" (1301, 1302) and "Why this DPM?..." in the context menu of each
+    // hand's weapon box (1306, 1307): the breakdown of one hand's rating.
+    void showBreakdown(bool primary);
 
     // The total DPM of the current choices at levels 1 to 60.
     std::array<std::int32_t, careerLevels> careerSeries() const;
@@ -105,6 +110,7 @@ protected:
 
 private:
     void buildMenus();
+    void addBreakdownButtons();
     void fillClassList();
     void fillHasteList();
     void connectControls();
@@ -114,7 +120,15 @@ private:
     void chooseAgain(const QString& primaryName, const QString& offName);
     WeaponType primaryChoiceType() const;
     void showWeaponInfo(QComboBox* selector);
+    // A hand's type, damage, delay and spread fields and its "Weapon Info..."
+    // button as its current choice has them.
+    void showHandReadouts(bool primary);
+    // showHandReadouts, then the LORE warning.
     void showHandChoice(bool primary);
+    // After a refill of the weapon selectors: both hands' read-outs, "Swap
+    // hands" and the rating follow what is chosen now, so nothing on screen
+    // belongs to a weapon no longer chosen.
+    void showRefilledChoices();
     void reportWriteFailure(const WriteResult& result);
     static const Weapon* weaponAt(const QComboBox* selector, int index);
     static HandChoice choiceOf(const QComboBox* selector);
@@ -131,6 +145,10 @@ private:
     // ticked): 1075, 1163, 1224.
     std::array<bool, 3> m_restrictionAtRefill{true, true, true};
     Evaluation m_lastEvaluation;
+    QPushButton* m_primaryWhyButton = nullptr;
+    QPushButton* m_offWhyButton = nullptr;
+    QAction* m_primaryWhyAction = nullptr;
+    QAction* m_offWhyAction = nullptr;
     bool m_started = false;
     bool m_closing = false;
 };

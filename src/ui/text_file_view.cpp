@@ -1,11 +1,14 @@
 #include "ui/text_file_view.h"
 
+#include "ui/data_text.h"
 #include "ui/platform/prompter.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+
+#include <string_view>
 
 namespace hiltmark::ui {
 
@@ -15,10 +18,10 @@ bool readShownText(const QString& path, QString& text) {
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    // The notes are 8-bit text; Latin-1 maps every byte to one character, so
-    // nothing is lost or changed on the way into the field.
+    // The notes are 8-bit text in the data files' character set.
     const QByteArray bytes = file.read(maxShownFileBytes);
-    text = QString::fromLatin1(bytes);
+    text =
+        fromDataText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     return true;
 }
 

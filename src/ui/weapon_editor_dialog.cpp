@@ -19,6 +19,8 @@
 #include <QRegularExpressionValidator>
 #include <QTextCursor>
 
+#include <algorithm>
+
 #include <cstdint>
 
 namespace hiltmark::ui {
@@ -90,12 +92,8 @@ WeaponEditorDialog::WeaponEditorDialog(WeaponOwner* owner, const Weapon* weapon,
         findControl<QLineEdit>(this, id)->setValidator(
             new QRegularExpressionValidator(digits, this));
     }
-    // Modifications may lower a statistic.
-    const QRegularExpression signedDigits(QStringLiteral("-?[0-9]*"));
-    for (const Int16Field& f : modFields) {
-        findControl<QLineEdit>(this, f.id)
-            ->setValidator(new QRegularExpressionValidator(signedDigits, this));
-    }
+    // The fifteen modification fields take any text; OK reads its leading
+    // integer, sign included.
 
     for (int bit = 0; bit < classCount; ++bit) {
         m_classChecks[bit] = findControl<QCheckBox>(this, classIds[bit]);
@@ -165,7 +163,12 @@ void WeaponEditorDialog::showWeapon(const Weapon& weapon) {
     } else if (weapon.hand == handOffOnly) {
         m_ui->offHandRadio->setChecked(true);
     }
+    // Notes longer than the limit (the weapon file keeps long lines whole)
+    // are shown whole; only what the user types is limited.
+    m_showingNotes = true;
     m_ui->notesEdit->setPlainText(fromDataText(weapon.notes));
+    m_showingNotes = false;
+    m_notesLength = static_cast<int>(m_ui->notesEdit->toPlainText().size());
 }
 
 void WeaponEditorDialog::makeReadOnly() {
@@ -235,12 +238,20 @@ void WeaponEditorDialog::onSpellTypeClicked() {
 
 void WeaponEditorDialog::limitNotes() {
     QPlainTextEdit* notes = m_ui->notesEdit;
-    if (notes->toPlainText().size() <= maxNotesLength) {
+    const int length = static_cast<int>(notes->toPlainText().size());
+    const int before = m_notesLength;
+    m_notesLength = length;
+    if (m_showingNotes || length <= maxNotesLength || length <= before) {
         return;
     }
-    QTextCursor cursor(notes->document());
-    cursor.setPosition(maxNotesLength);
-    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    // What was typed or pasted may fill the notes up to the limit, or add
+    // nothing to notes that were longer already; the rest of the insertion,
+    // which ends at the cursor, is taken out again.
+    const int excess = length - std::max(before, maxNotesLength);
+    QTextCursor cursor = notes->textCursor();
+    const int end = cursor.position();
+    cursor.setPosition(std::max(end - excess, 0));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
 }
 
@@ -250,6 +261,9 @@ std::unique_ptr<Weapon> WeaponEditorDialog::readWeapon() {
     const QString notes = m_ui->notesEdit->toPlainText();
     if (breaksDataLine(name) || breaksDataLine(procName) || breaksDataLine(notes)) {
         showMessage(this, separatorWarning, MessageIcon::Warning);
+        return nullptr;
+    }
+    if (refuseUnstorableText(this, {name, procName, notes})) {
         return nullptr;
     }
     const int typeIndex = m_ui->typeCombo->currentIndex();

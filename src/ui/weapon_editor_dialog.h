@@ -30,8 +30,9 @@ public:
 // the information view "Weapon Information", whose OK only closes.
 //
 // OK refuses, with a warning and the dialog left open, what the weapon file
-// cannot hold: "|" or a line break in the name, proc name or notes, a delay
-// reduction of 100 % or more, and a weapon without one of the six types.
+// cannot hold: "|" or a line break in the name, proc name or notes, a
+// character outside the files' character set there, a delay reduction of
+// 100 % or more, and a weapon without one of the six types.
 class WeaponEditorDialog : public QDialog {
     Q_OBJECT
 public:
@@ -41,7 +42,8 @@ public:
 
     void accept() override;
 
-    // The longest notes the editor takes.
+    // The longest notes the user can type; a weapon's longer notes are shown
+    // and kept whole.
     static constexpr int maxNotesLength = 1000;
 
 private:
@@ -52,6 +54,7 @@ private:
     void makeReadOnly();
     void updateOkButton();
     void onSpellTypeClicked();
+    // Holds what the user types or pastes to maxNotesLength characters.
     void limitNotes();
 
     std::unique_ptr<::Ui::WeaponEditorDialog> m_ui;
@@ -59,6 +62,10 @@ private:
     WeaponOwner* m_owner;
     const CalcSettings& m_settings;
     bool m_readOnly;
+    // The notes' length after the last change, and whether the weapon's own
+    // notes are being put in (which the limit leaves whole).
+    int m_notesLength = 0;
+    bool m_showingNotes = false;
 };
 
 // The information view of a weapon, as the main window's "Weapon Info..."

@@ -12,6 +12,9 @@
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <QPushButton>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace hiltmark::ui {
 
@@ -47,11 +50,21 @@ WeaponFileDialog::WeaponFileDialog(const CalcSettings& settings, QWidget* parent
     connect(m_ui->okButton, &QPushButton::clicked, this, &WeaponFileDialog::accept);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &WeaponFileDialog::reject);
 
+    // Sorted once and shown in one insertion: adding the entries one by one
+    // in their sorted places takes quadratic time on a file that is not in
+    // name order.
     const WeaponList& list = weaponList();
     m_entries.reserve(list.count());
     for (std::size_t i = 0; i < list.count(); ++i) {
-        insertEntry(&list.at(i));
+        m_entries.push_back(Entry{list.at(i).name, &list.at(i)});
     }
+    std::stable_sort(m_entries.begin(), m_entries.end(), sortsBefore);
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(m_entries.size()));
+    for (const Entry& e : m_entries) {
+        names.append(fromDataText(e.name));
+    }
+    m_ui->weaponList->addItems(names);
     clearSelection();
     showCount();
     updateButtons();
@@ -64,16 +77,18 @@ void WeaponFileDialog::addWeapon(std::unique_ptr<Weapon> weapon) {
     m_workingWeapons.push_back(std::move(weapon));
 }
 
+bool WeaponFileDialog::sortsBefore(const Entry& a, const Entry& b) {
+    return compareIgnoringCase(a.name, b.name) < 0;
+}
+
 // Sorted by name ignoring case; an entry goes after those whose names equal
 // its own, so equal names keep the order in which they came.
 void WeaponFileDialog::insertEntry(const Weapon* weapon) {
-    std::size_t row = m_entries.size();
-    while (row > 0 && compareIgnoringCase(m_entries[row - 1].name, weapon->name) > 0) {
-        --row;
-    }
-    m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(row),
-                     Entry{weapon->name, weapon});
-    m_ui->weaponList->insertItem(static_cast<int>(row), fromDataText(weapon->name));
+    const Entry entry{weapon->name, weapon};
+    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry, sortsBefore);
+    const int row = static_cast<int>(at - m_entries.begin());
+    m_entries.insert(at, entry);
+    m_ui->weaponList->insertItem(row, fromDataText(weapon->name));
 }
 
 void WeaponFileDialog::removeEntry(int row) {

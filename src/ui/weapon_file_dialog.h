@@ -53,6 +53,8 @@ private:
         const Weapon* weapon;
     };
 
+    // Names ignoring case: the order of the list box.
+    static bool sortsBefore(const Entry& a, const Entry& b);
     void insertEntry(const Weapon* weapon);
     void removeEntry(int row);
     int selectedRow() const;

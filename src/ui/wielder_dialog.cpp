@@ -47,6 +47,8 @@ WielderDialog::WielderDialog(CharacterProfile& profile, CalcSettings& settings, 
     for (int i = 0; i < skillCount; ++i) {
         const WeaponSkill skill = skillFields[i].skill;
         m_caps[i] = effectiveSkill(m_profile, skill, false);
+        // An empty field means the skill is at its cap; the cap shows there.
+        skillEdit(i)->setPlaceholderText(QString::fromStdString(formatText("%d", m_caps[i])));
         const int inForce = effectiveSkill(m_profile, skill, true);
         if (inForce < m_caps[i]) {
             skillEdit(i)->setText(QString::fromStdString(formatText("%d", inForce)));

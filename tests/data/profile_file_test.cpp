@@ -320,9 +320,14 @@ TEST(ProfileWindowTitle, NamesTheFileWithoutFolderAndExtension) {
     const TitleCase cases[] = {
         {"C:\\Games\\main.1.85.pro", "Veldor's Hiltmark [main]"},
         {"default.1.85.pro", "Veldor's Hiltmark [default]"},
-        {"C:\\Old.Tools\\main.1.85.pro", "Veldor's Hiltmark [Old]"},
         {"/home/u/main.1.85.pro", "Veldor's Hiltmark [main]"},
         {"/home/u/noext", "Veldor's Hiltmark [noext]"},
+        // A dot in a folder's name is not the file's.
+        {"C:\\Old.Tools\\main.1.85.pro", "Veldor's Hiltmark [main]"},
+        {"/home/u/.local/share/hiltmark/main.1.85.pro", "Veldor's Hiltmark [main]"},
+        {"/home/u/my.profiles\\win.1.85.pro", "Veldor's Hiltmark [win]"},
+        {"/home/u/.hidden", "Veldor's Hiltmark []"},
+        {"", "Veldor's Hiltmark []"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(profileWindowTitle(c.path), c.title);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace hiltmark {
@@ -123,6 +124,110 @@ TEST(EvaluationTest, BashDependsOnClassPrimaryTypeAllowsBashAndSuppression) {
         EXPECT_EQ(e.offHandIsBash, c.bash);
         if (!c.bash) {
             EXPECT_EQ(e.offHandDpm, 0);
+        }
+    }
+}
+
+TEST(EvaluationTest, ShieldBashOfALevel60Warrior) {
+    // Bash skill 240, STR 200, damage 6, delay 100: hits 1, 12, 26.4, mean
+    // 8.49; six swings without dual wield or double attack; 8.49 x 0.6 x 6.
+    const CharacterProfile warrior = makeProfile(ClassBit::Warrior, 60, 200);
+    const Weapon sword = makeWeapon(WeaponType::OneHandSlash, 20, 30);
+    const Evaluation e =
+        evaluateHands(HandChoice::holding(sword), HandChoice::noChoice(), warrior, CalcSettings{});
+    ASSERT_TRUE(e.offHandIsBash);
+    EXPECT_DOUBLE_EQ(e.offHand.minHit, 1.0);
+    EXPECT_DOUBLE_EQ(e.offHand.modeHit, 12.0);
+    EXPECT_NEAR(e.offHand.maxHit, 26.4, 1e-9);
+    EXPECT_NEAR(e.offHand.meanHit, 8.49, 1e-9);
+    EXPECT_DOUBLE_EQ(e.offHand.swingsPerMinute, 6.0);
+    EXPECT_NEAR(e.offHand.dpm, 30.564, 1e-9);
+    EXPECT_EQ(e.offHandDpm, 30);
+    EXPECT_EQ(e.totalDpm, 768);
+    EXPECT_EQ(e.primaryShare, 96);
+    EXPECT_EQ(e.offHandShare, 3);
+}
+
+TEST(EvaluationTest, NoneInTheOffHandOfABashClassRatesAsAnEmptyOffHand) {
+    // "-- None --" leaves the off hand empty; a Warrior, Paladin or Shadow
+    // Knight bashes with an empty off hand whichever way it became empty.
+    const Weapon sword = makeWeapon(WeaponType::OneHandSlash, 20, 30);
+    const Weapon maul = makeWeapon(WeaponType::TwoHandBlunt, 30, 45);
+    const Weapon shieldMaul = makeWeapon(WeaponType::TwoHandBlunt, 30, 45, true);
+    for (ClassMask c : {ClassBit::Warrior, ClassBit::Paladin, ClassBit::ShadowKnight}) {
+        const CharacterProfile p = makeProfile(c, 60, 200);
+        for (const HandChoice primary :
+             {HandChoice::holding(sword), HandChoice::holding(maul),
+              HandChoice::holding(shieldMaul), HandChoice::emptyHand(), HandChoice::noChoice()}) {
+            const Evaluation none =
+                evaluateHands(primary, HandChoice::emptyHand(), p, CalcSettings{});
+            const Evaluation empty =
+                evaluateHands(primary, HandChoice::noChoice(), p, CalcSettings{});
+            EXPECT_EQ(none.offHand, empty.offHand) << c;
+            EXPECT_EQ(none.offHandRated, empty.offHandRated) << c;
+            EXPECT_EQ(none.offHandIsBash, empty.offHandIsBash) << c;
+            EXPECT_EQ(none.primary, empty.primary) << c;
+            EXPECT_EQ(none.totalDpm, empty.totalDpm) << c;
+        }
+        EXPECT_TRUE(
+            evaluateHands(HandChoice::holding(sword), HandChoice::emptyHand(), p, CalcSettings{})
+                .offHandIsBash);
+    }
+    // Every other class rates "-- None --" bare-handed, a Monk's fists included.
+    const CharacterProfile monk = makeProfile(ClassBit::Monk, 60, 200);
+    const Evaluation fist =
+        evaluateHands(HandChoice::holding(sword), HandChoice::emptyHand(), monk, CalcSettings{});
+    EXPECT_TRUE(fist.offHandRated);
+    EXPECT_FALSE(fist.offHandIsBash);
+    EXPECT_GT(fist.offHandDpm, 0);
+    const Evaluation ranger = evaluateHands(HandChoice::holding(sword), HandChoice::emptyHand(),
+                                            makeProfile(ClassBit::Ranger, 60, 200), CalcSettings{});
+    EXPECT_TRUE(ranger.offHandRated);
+    EXPECT_FALSE(ranger.offHandIsBash);
+}
+
+TEST(EvaluationTest, FiguresStayInTheirRangeWithNegativeDamage) {
+    // A weapon of negative damage rates as one of damage 0: the hand keeps the
+    // damage bonus and the total and the shares stay between 0 and 100 %.
+    const CharacterProfile warrior = makeProfile(ClassBit::Warrior, 60, 200);
+    const Weapon negative = makeWeapon(WeaponType::OneHandSlash, -2000000, 30);
+    const Weapon zero = makeWeapon(WeaponType::OneHandSlash, 0, 30);
+    const Weapon sword = makeWeapon(WeaponType::OneHandSlash, 20, 30);
+    const Evaluation e = evaluateHands(HandChoice::holding(sword), HandChoice::holding(negative),
+                                       warrior, CalcSettings{});
+    const Evaluation z = evaluateHands(HandChoice::holding(sword), HandChoice::holding(zero),
+                                       warrior, CalcSettings{});
+    EXPECT_EQ(e.offHandDpm, z.offHandDpm);
+    EXPECT_EQ(e.totalDpm, z.totalDpm);
+    for (int share : {e.primaryShare, e.offHandShare}) {
+        EXPECT_GE(share, 0);
+        EXPECT_LE(share, 100);
+    }
+    // Shares of whatever a caller passes stay between 0 and 100.
+    const int pairs[][2] = {{738, -394}, {-738, 394}, {-5, -7}, {INT_MIN, INT_MAX}};
+    for (const auto& pair : pairs) {
+        const Shares shares = handShares(pair[0], pair[1]);
+        for (int share : {shares.primary, shares.offHand}) {
+            EXPECT_GE(share, 0) << pair[0] << " " << pair[1];
+            EXPECT_LE(share, 100) << pair[0] << " " << pair[1];
+        }
+        EXPECT_LE(shares.primary + shares.offHand, 100);
+    }
+}
+
+TEST(EvaluationTest, CareerSeriesNeverWraps) {
+    // Each level's total is a sum of two whole figures; at the extremes it
+    // stops at the largest integer instead of wrapping, and is never negative.
+    const CharacterProfile warrior = makeProfile(ClassBit::Warrior, 60, 200);
+    for (int damage : {INT_MIN, -1000000, INT_MAX}) {
+        const Weapon w = makeWeapon(WeaponType::OneHandSlash, damage, 1);
+        const auto series =
+            careerSeries(HandChoice::holding(w), HandChoice::holding(w), warrior, CalcSettings{});
+        for (int level = 1; level <= careerLevels; ++level) {
+            EXPECT_GE(series[level - 1], 0) << damage << " level " << level;
+            if (damage > 0 && level >= 20) { // no cap on the curve from level 20
+                EXPECT_EQ(series[level - 1], INT_MAX) << "level " << level;
+            }
         }
     }
 }

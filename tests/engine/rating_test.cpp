@@ -6,6 +6,8 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace hiltmark {
 namespace {
@@ -113,6 +115,13 @@ TEST_F(WarriorRating, DirectDamageProcFromItsMinimumLevel) {
                 1e-12);
 }
 
+TEST_F(WarriorRating, DamageOverTimeProcAtExactlyItsMinimumLevel) {
+    sword.procDotDamage = 300;
+    sword.procDotSeconds = 30;
+    sword.procMinLevel = 60;
+    EXPECT_NEAR(rate(sword, warrior, true).dpm, 864.69, 5e-3);
+}
+
 TEST_F(WarriorRating, ProcsBelowTheirMinimumLevelAddNothing) {
     sword.procDotDamage = 300;
     sword.procDotSeconds = 30;
@@ -178,6 +187,27 @@ TEST_F(WarriorRating, SpellHasteFromEitherHand) {
     twoHanded.hasteSpellSeconds = 60;
     p.otherHandWeapon = &twoHanded;
     EXPECT_NEAR(swingRate(weak, p, {}), 20 * (1 + spellHasteEffect(30, 0.5, 60, 0.05)), 1e-12);
+}
+
+TEST_F(WarriorRating, EqualSpellHastesInBothHandsCountWithThisHandsDuration) {
+    // The other hand's spell haste takes over only when it is larger, so of
+    // two equal hastes each hand counts its own seconds.
+    Weapon shortProc = sword;
+    shortProc.haste = 0.5;
+    shortProc.hasteSpellSeconds = 30;
+    Weapon longProc = weaponOf(WeaponType::OneHandBlunt, 10, 30);
+    longProc.haste = 0.5;
+    longProc.hasteSpellSeconds = 120;
+    const double shortRate = 20 * (1 + spellHasteEffect(30, 0.5, 30, 0.03));
+    const double longRate = 20 * (1 + spellHasteEffect(30, 0.5, 120, 0.03));
+    ASSERT_GT(longRate - shortRate, 1.0);
+
+    CharacterProfile p = warrior;
+    p.otherHandWeapon = &longProc;
+    EXPECT_NEAR(swingRate(shortProc, p, {}), shortRate, 1e-12);
+    EXPECT_NEAR(rate(shortProc, p, true).swingsPerMinute, shortRate, 1e-12);
+    p.otherHandWeapon = &shortProc;
+    EXPECT_NEAR(swingRate(longProc, p, {}), longRate, 1e-12);
 }
 
 TEST_F(WarriorRating, OtherHandStrengthCountsForEachHand) {
@@ -268,6 +298,30 @@ TEST(Rating, DamageBonusTable) {
     // Extreme arguments stay defined.
     EXPECT_GT(damageBonus(INT_MAX, WeaponType::TwoHandSlash, INT_MAX), 0);
     EXPECT_EQ(damageBonus(INT_MIN, WeaponType::TwoHandSlash, INT_MIN), 2);
+}
+
+TEST(Rating, TwoHandedDamageBonusByLevelAndDelay) {
+    // Both steps of the two-handed bonus grow with the level: B1 from 25 on in
+    // steps of three levels, B2's own part from 27 on in steps of four.
+    const int delays[] = {27, 28, 39, 40, 42, 43, 45, 52};
+    struct Row {
+        int level;
+        int bonus[8];
+    };
+    const Row rows[] = {
+        {30, {2, 2, 2, 3, 3, 5, 5, 8}},        {35, {4, 5, 5, 6, 6, 8, 8, 11}},
+        {40, {6, 8, 8, 9, 9, 11, 11, 14}},     {45, {7, 10, 10, 11, 11, 13, 13, 16}},
+        {50, {9, 13, 13, 14, 14, 16, 16, 19}}, {55, {11, 17, 17, 18, 18, 20, 20, 23}},
+    };
+    for (const Row& row : rows) {
+        for (int i = 0; i < 8; ++i) {
+            for (WeaponType type : {WeaponType::TwoHandSlash, WeaponType::TwoHandBlunt,
+                                    WeaponType::TwoHandPiercing}) {
+                EXPECT_EQ(damageBonus(row.level, type, delays[i]), row.bonus[i])
+                    << "level " << row.level << " delay " << delays[i];
+            }
+        }
+    }
 }
 
 TEST(Rating, ProcChanceByType) {
@@ -492,6 +546,76 @@ TEST(Rating, AbsurdValuesStayFinite) {
     EXPECT_GT(r.dpm, 0.0);
 }
 
+TEST(Rating, NegativeFiguresCountAsZero) {
+    // The files accept a sign on every number, but a hit never heals and a hand
+    // never swings backwards: each such figure counts as 0, so the hand rates
+    // as it would with 0 in its place and no figure falls below 0.
+    using Change = void (*)(Weapon&, CharacterProfile&, CalcSettings&);
+    struct Row {
+        const char* what;
+        Change negative;
+        Change zero;
+    };
+    const Row rows[] = {
+        {"damage", [](Weapon& w, CharacterProfile&, CalcSettings&) { w.damage = -40; },
+         [](Weapon& w, CharacterProfile&, CalcSettings&) { w.damage = 0; }},
+        {"proc damage", [](Weapon& w, CharacterProfile&, CalcSettings&) { w.procDamage = -5000; },
+         [](Weapon&, CharacterProfile&, CalcSettings&) {}},
+        {"damage over time",
+         [](Weapon& w, CharacterProfile&, CalcSettings&) {
+             w.procDotDamage = -90000;
+             w.procDotSeconds = 30;
+         },
+         [](Weapon&, CharacterProfile&, CalcSettings&) {}},
+        {"resist above 100 %",
+         [](Weapon& w, CharacterProfile&, CalcSettings& s) {
+             w.procDamage = 100;
+             s.resistChance = 3;
+         },
+         [](Weapon&, CharacterProfile&, CalcSettings& s) { s.resistChance = 3; }},
+        {"haste below -100 %",
+         [](Weapon& w, CharacterProfile& p, CalcSettings&) {
+             p.haste = -3.0;
+             w.haste = -3.0;
+         },
+         [](Weapon&, CharacterProfile&, CalcSettings& s) { s.hitChance = 0; }},
+        {"hit chance", [](Weapon&, CharacterProfile&, CalcSettings& s) { s.hitChance = -0.6; },
+         [](Weapon&, CharacterProfile&, CalcSettings& s) { s.hitChance = 0; }},
+        {"backstab damage",
+         [](Weapon& w, CharacterProfile& p, CalcSettings&) {
+             p.classBit = ClassBit::Rogue;
+             w.type = WeaponType::OneHandPiercing;
+             w.damage = -200;
+         },
+         [](Weapon& w, CharacterProfile& p, CalcSettings&) {
+             p.classBit = ClassBit::Rogue;
+             w.type = WeaponType::OneHandPiercing;
+             w.damage = 0;
+         }},
+    };
+    auto rateWith = [](Change change, bool primary) {
+        Weapon w = weaponOf(WeaponType::OneHandSlash, 20, 30);
+        CharacterProfile p = characterOf(ClassBit::Warrior, 60, 200);
+        CalcSettings s;
+        change(w, p, s);
+        return rate(w, p, primary, s);
+    };
+    for (const Row& row : rows) {
+        for (bool primary : {true, false}) {
+            const HandRating r = rateWith(row.negative, primary);
+            const HandRating zero = rateWith(row.zero, primary);
+            const char* hand = primary ? " primary" : " off hand";
+            EXPECT_GE(r.dpm, 0.0) << row.what << hand;
+            EXPECT_NEAR(r.dpm, zero.dpm, 1e-9) << row.what << hand;
+            EXPECT_NEAR(r.meanHit, zero.meanHit, 1e-9) << row.what << hand;
+            EXPECT_NEAR(r.modeHit, zero.modeHit, 1e-9) << row.what << hand;
+            EXPECT_NEAR(r.maxHit, zero.maxHit, 1e-9) << row.what << hand;
+            EXPECT_NEAR(r.backstabHit, zero.backstabHit, 1e-9) << row.what << hand;
+            EXPECT_GE(r.swingsPerMinute, 0.0) << row.what << hand;
+        }
+    }
+}
+
 TEST(SpellHasteEffect, GuardedAgainstDivisionByZero) {
     EXPECT_EQ(spellHasteEffect(0, 0.5, 60, 0.03), 0.0);
     EXPECT_EQ(spellHasteEffect(-10, 0.5, 60, 0.03), 0.0);
@@ -518,6 +642,176 @@ TEST(TruncateDpm, TowardZeroAndClamped) {
     for (const auto& [dpm, expected] : rows) {
         EXPECT_EQ(truncateDpm(dpm), expected) << dpm;
     }
+}
+
+} // namespace
+} // namespace hiltmark
+
+namespace hiltmark {
+namespace {
+
+// Seeded random hands: every class, level and weapon type, hastes worn and
+// "spell", procs, unmaxed skills, other-hand weapons and odd settings.
+struct RandomHand {
+    Weapon weapon;
+    Weapon other;
+    bool hasOther = false;
+    CharacterProfile profile;
+    CalcSettings settings;
+    bool primaryHand = true;
+};
+
+std::vector<RandomHand> randomHands(std::size_t count) {
+    std::mt19937 random(20240601);
+    auto uniform = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    auto real = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    auto randomWeapon = [&](Weapon& w) {
+        w.type = static_cast<WeaponType>(uniform(0, 7));
+        w.damage = uniform(1, 60);
+        w.delay = uniform(10, 60);
+        if (uniform(0, 2) == 0) {
+            w.haste = real(0, 0.6);
+            w.hasteSpellSeconds = static_cast<std::int16_t>(uniform(0, 1) * uniform(6, 180));
+        }
+        if (uniform(0, 2) == 0) {
+            w.procDamage = uniform(1, 400);
+        }
+        if (uniform(0, 2) == 0) {
+            w.procDotDamage = uniform(1, 900);
+            w.procDotSeconds = uniform(6, 60);
+        }
+        w.procMinLevel = static_cast<std::int16_t>(uniform(0, 60));
+        w.modStr = static_cast<std::int16_t>(uniform(0, 20));
+    };
+    std::vector<RandomHand> hands(count);
+    for (RandomHand& h : hands) {
+        randomWeapon(h.weapon);
+        h.hasOther = uniform(0, 1) == 1;
+        randomWeapon(h.other);
+        h.profile.classBit = static_cast<ClassMask>(1 << uniform(0, 6));
+        h.profile.level = static_cast<std::uint16_t>(uniform(1, 65));
+        h.profile.str = static_cast<std::uint16_t>(uniform(50, 300));
+        h.profile.haste = uniform(0, 1) * real(0, 0.45);
+        if (uniform(0, 3) == 0) {
+            h.profile.doubleAttackSkill = static_cast<std::int16_t>(uniform(1, 250));
+            h.profile.dualWieldSkill = static_cast<std::int16_t>(uniform(1, 250));
+            h.profile.backstabSkill = static_cast<std::int16_t>(uniform(1, 250));
+            for (auto& skill : h.profile.weaponSkills) {
+                skill = static_cast<std::int16_t>(uniform(0, 250));
+            }
+        }
+        if (uniform(0, 2) == 0) {
+            h.settings.weightMin = real(0, 0.6);
+            h.settings.weightMagic = real(0, 0.6);
+            h.settings.weightMax = real(0, 0.6);
+            h.settings.hitChance = real(0.2, 1);
+            h.settings.resistChance = real(0, 1);
+            h.settings.procChanceOneHand = real(0, 0.2);
+            h.settings.procChanceTwoHand = real(0, 0.2);
+            h.settings.backstabReadiness = real(0, 1);
+        }
+        h.primaryHand = uniform(0, 1) == 1;
+    }
+    return hands;
+}
+
+TEST(RatingTerms, RecombineToTheHandsFiguresForRandomHands) {
+    int backstabs = 0;
+    int spellHastes = 0;
+    int dots = 0;
+    for (RandomHand& h : randomHands(3000)) {
+        h.profile.otherHandWeapon = h.hasOther ? &h.other : nullptr;
+        HandRating plain;
+        rateHand(&h.weapon, h.profile, h.primaryHand, h.settings, plain);
+        HandRating rating;
+        RatingTerms t;
+        rateHand(&h.weapon, h.profile, h.primaryHand, h.settings, rating, &t);
+        ASSERT_EQ(rating, plain);
+        ASSERT_EQ(t.outcome, RatingTerms::Outcome::Rated);
+        ASSERT_FALSE(t.hitsFloored);
+        ASSERT_FALSE(t.dpmFloored);
+
+        const double scale = std::max(1.0, rating.dpm);
+        EXPECT_EQ(t.dpm, rating.dpm);
+        EXPECT_EQ(t.meanHit, rating.meanHit);
+        EXPECT_EQ(t.swingsPerMinute, rating.swingsPerMinute);
+        EXPECT_EQ(t.backstabHit, rating.backstabHit);
+
+        // Swings.
+        EXPECT_DOUBLE_EQ(t.unhastedSwings, 600.0 / h.weapon.delay);
+        EXPECT_NEAR(t.unhastedSwings * (1 + t.wornHaste + t.spellHasteEffect), t.hastenedSwings,
+                    1e-9);
+        EXPECT_EQ(t.hastenedSwings, swingRate(h.weapon, h.profile, h.settings));
+        EXPECT_NEAR(t.hastenedSwings * (t.dualWield ? t.dualWieldChance : 1.0), t.swingsPerMinute,
+                    1e-9);
+        const double worn[] = {0.0, h.profile.haste, h.weapon.haste,
+                               h.hasOther ? h.other.haste : 0.0};
+        EXPECT_EQ(t.wornHaste, worn[static_cast<int>(t.wornHasteFrom)]);
+        if (t.spellHasteFrom != HasteSource::Nothing) {
+            ++spellHastes;
+            EXPECT_EQ(t.spellHaste, worn[static_cast<int>(t.spellHasteFrom)]);
+            EXPECT_DOUBLE_EQ(t.spellHasteEffect,
+                             spellHasteEffect(h.weapon.delay, t.spellHaste, t.spellHasteSeconds,
+                                              t.spellHasteChance));
+        }
+
+        // The spread of a hit.
+        EXPECT_NEAR(t.weightMin * t.curveMin + t.weightMagic * t.curveMode +
+                        t.weightMax * t.curveMax,
+                    t.curveMean, 1e-9);
+        EXPECT_NEAR(t.curveMean + t.damageBonus + t.procDirect + t.procOverTime, t.meanHit, 1e-9);
+        EXPECT_NEAR(t.curveMode + t.damageBonus + t.procDirect + t.procOverTime, rating.modeHit,
+                    1e-9);
+        EXPECT_NEAR(t.curveMax + t.damageBonus + t.procDirect + t.procOverTime, rating.maxHit,
+                    1e-9);
+        dots += t.procOverTime > 0 ? 1 : 0;
+
+        // The swings' DPM, then the backstab's.
+        const double factor =
+            t.hitChance * t.swingsPerMinute * (t.doubleAttack ? 1 + t.doubleAttackChance : 1.0);
+        EXPECT_NEAR(t.meanHit * factor,
+                    t.curveDpm + t.bonusDpm + t.procDirectDpm + t.procOverTimeDpm, 1e-9 * scale);
+        if (t.backstab) {
+            ++backstabs;
+            EXPECT_NEAR(t.backstabHit,
+                        t.backstabWeighted *
+                            (t.backstabDoubleAttack ? 1 + t.doubleAttackChance : 1.0),
+                        1e-9);
+            EXPECT_NEAR(t.backstabDpm,
+                        t.backstabReadiness * t.hitChance * t.backstabHit * t.backstabsPerMinute,
+                        1e-9 * scale);
+        } else {
+            EXPECT_EQ(t.backstabDpm, 0.0);
+        }
+        EXPECT_NEAR(t.curveDpm + t.bonusDpm + t.procDirectDpm + t.procOverTimeDpm + t.backstabDpm,
+                    rating.dpm, 1e-9 * scale);
+    }
+    // The cases reach every branch the terms tell of.
+    EXPECT_GT(backstabs, 20);
+    EXPECT_GT(spellHastes, 200);
+    EXPECT_GT(dots, 200);
+}
+
+TEST(RatingTerms, TellWhyAHandRatesNothing) {
+    const CharacterProfile warrior = characterOf(ClassBit::Warrior, 60, 200);
+    HandRating rating;
+    RatingTerms t;
+    const Weapon bare = weaponOf(WeaponType::HandToHand, 0, 0);
+    rateHand(&bare, warrior, true, {}, rating, &t);
+    EXPECT_EQ(t.outcome, RatingTerms::Outcome::CannotSwing);
+    Weapon absurd = weaponOf(WeaponType::OneHandSlash, 20, 30);
+    absurd.haste = 1e308;
+    rateHand(&absurd, warrior, true, {}, rating, &t);
+    EXPECT_EQ(t.outcome, RatingTerms::Outcome::OutOfRange);
+    EXPECT_EQ(t.dpm, 0.0);
+    const Weapon negative = weaponOf(WeaponType::OneHandSlash, -20, 30);
+    rateHand(&negative, warrior, true, {}, rating, &t);
+    EXPECT_EQ(t.outcome, RatingTerms::Outcome::Rated);
+    EXPECT_TRUE(t.hitsFloored);
 }
 
 } // namespace

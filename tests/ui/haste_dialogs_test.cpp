@@ -189,6 +189,21 @@ TEST_F(HasteDialogsTest, NotesEditKeepsTheItemInPlace) {
     EXPECT_EQ(readFile(), "Belt|10|QZQ|a\r\nCaf\xe9 Sash|20|QZQ|new notes\r\nRing|30|QZQ|c\r\n");
 }
 
+TEST_F(HasteDialogsTest, NamesCrossAsTheWesternWindowsSet) {
+    writeFile("\x93Quick\x94 Sash|20|QZQ|\x80 5\r\n");
+    ScriptedHasteFileDialog dialog(settings);
+    EXPECT_EQ(entries(dialog), QStringList{QString::fromUtf8("\u201cQuick\u201d Sash")});
+    select(dialog, entries(dialog).front());
+    dialog.steps.push_back([](HasteEditorDialog& editor) {
+        EXPECT_EQ(notesField(editor)->toPlainText(), QString::fromUtf8("\u20ac 5"));
+        nameField(editor)->setText(QString::fromUtf8("\u2018Quick\u2019 Sash \u2013 \u0152"));
+        button(editor, 1)->click();
+    });
+    button(dialog, 1170)->click();
+    button(dialog, 1)->click();
+    EXPECT_EQ(readFile(), "\x91Quick\x92 Sash \x96 \x8c|20|QZQ|\x80 5\r\n");
+}
+
 TEST_F(HasteDialogsTest, ListIgnoresCaseAndRenameMovesTheEntry) {
     writeFile("cherry|30|QZQ|\r\napple|10|QZQ|\r\nBanana|20|QZQ|\r\n");
     ScriptedHasteFileDialog dialog(settings);
@@ -289,7 +304,11 @@ TEST_F(HasteDialogsTest, EditorRefusesWhatTheFileCannotHold) {
     const QString nameMessage = "The name cannot contain \"|\" or a line break.";
     const QString notesMessage = "The notes cannot contain \"|\" or a line break.";
     const QString reductionMessage = "A delay reduction must be less than 100%.";
+    const QString characterMessage = QString::fromUtf8(
+        "The character \"\u2713\" (U+2713) cannot be stored in the program's files, which hold "
+        "only the characters of the Western European set.  Please replace it.");
     const Case cases[] = {
+        {"Sash \u2713", "21", "", false, characterMessage},
         {"Sash|x", "21", "", false, nameMessage},
         {"Sash", "21", "a|b", false, notesMessage},
         {"Sash", "21", "line one\nline two", false, notesMessage},

@@ -4,6 +4,7 @@
 #include "ui/about_dialog.h"
 #include "ui/announcement_dialog.h"
 #include "ui/control_id.h"
+#include "ui/data_text.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/wait_cursor.h"
 #include "ui/revisions_dialog.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -214,7 +216,10 @@ TEST_F(InfoDialogs, NotesAreCutAfterTheir32000thByte) {
 
     QString text;
     ASSERT_TRUE(readShownText(revisions, text));
-    EXPECT_EQ(text, QString::fromLatin1(bytes.left(32000)));
+    EXPECT_EQ(text, fromDataText(bytes.left(32000).toStdString()));
+    // In the data files' character set: 0x93 is a curly quote, 0xE9 an e acute.
+    EXPECT_EQ(text.at(0x93 - 32), QChar(0x201C));
+    EXPECT_EQ(text.at(0xE9 - 32), QChar(0x00E9));
 
     RevisionsDialog dialog;
     // The raw text: toPlainText() would turn the no-break space (0xA0) into a blank.
@@ -362,14 +367,15 @@ std::string starterPath(const char* name) {
     return std::string(HILTMARK_SOURCE_DIR) + "/resources/starter/" + name;
 }
 
+// Real weapons from a server's tables, then the samples that show what no
+// server item has.
 TEST(StarterFiles, TheWeaponFileLoadsCleanlyAndShowsEveryKindOfWeapon) {
     std::vector<std::string> bad;
     WeaponList list;
     readWeaponFile(starterPath("weapon.1.85.txt"), list,
                    [&bad](const std::string& message) { bad.push_back(message); });
     EXPECT_TRUE(bad.empty()) << bad.front();
-    ASSERT_GE(list.count(), 15u);
-    ASSERT_LE(list.count(), 25u);
+    ASSERT_GE(list.count(), 1000u);
 
     std::set<WeaponType> types;
     std::set<char> hands;
@@ -377,7 +383,7 @@ TEST(StarterFiles, TheWeaponFileLoadsCleanlyAndShowsEveryKindOfWeapon) {
         suppressed = 0, bash = 0, forWarriors = 0;
     for (std::size_t i = 0; i < list.count(); ++i) {
         const Weapon& w = list.at(i);
-        EXPECT_EQ(w.name.rfind("Sample ", 0), 0u) << w.name;
+        EXPECT_TRUE(w.name.starts_with("Sample ") || w.notes.starts_with("server item ")) << w.name;
         types.insert(w.type);
         hands.insert(w.hand);
         noProc += w.procName == noEffectLabel;
@@ -406,14 +412,14 @@ TEST(StarterFiles, TheWeaponFileLoadsCleanlyAndShowsEveryKindOfWeapon) {
     EXPECT_GT(inactive, 0);
     EXPECT_GT(suppressed, 0);
     EXPECT_GT(bash, 0);
-    EXPECT_GE(forWarriors, 10);
+    EXPECT_GE(forWarriors, 500);
     // Every one of the seven rated classes has something to hold.
     for (ClassMask rated = 1; rated <= ClassBit::Monk; rated <<= 1) {
         int usable = 0;
         for (std::size_t i = 0; i < list.count(); ++i) {
             usable += isUsableBy(list.at(i), rated);
         }
-        EXPECT_GE(usable, 3) << "class bit " << rated;
+        EXPECT_GE(usable, 100) << "class bit " << rated;
     }
 }
 
@@ -424,17 +430,23 @@ TEST(StarterFiles, TheTextFilesEndTheirLinesWithCrLf) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         const QByteArray bytes = file.readAll();
         EXPECT_GT(bytes.size(), 100) << name;
-        EXPECT_LT(bytes.size(), maxShownFileBytes) << name;
         EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n")) << name;
         EXPECT_TRUE(bytes.endsWith("\r\n")) << name;
     }
 }
 
-TEST(StarterFiles, TheHasteFileGivesSampleItems) {
+TEST(StarterFiles, TheNotesFitTheirViewer) {
+    for (const char* name : {"announcement.1.85.txt", "revisions.1.85.txt"}) {
+        EXPECT_LT(QFileInfo(QString::fromStdString(starterPath(name))).size(), maxShownFileBytes)
+            << name;
+    }
+}
+
+TEST(StarterFiles, TheHasteFileGivesRealItems) {
     const std::vector<HasteItem> items = loadHasteItems(starterPath("haste.1.85.txt"));
-    ASSERT_GE(items.size(), 5u);
+    ASSERT_GE(items.size(), 40u);
     for (const HasteItem& item : items) {
-        EXPECT_EQ(item.name.rfind("Sample ", 0), 0u) << item.name;
+        EXPECT_NE(item.notes.find("server item "), std::string::npos) << item.name;
         EXPECT_GT(item.haste, 0.0) << item.name;
         EXPECT_LT(item.haste, 1.0) << item.name;
     }

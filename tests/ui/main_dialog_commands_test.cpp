@@ -84,6 +84,18 @@ TEST_F(MainDialogCommandsTest, CalculationOptionsOkRatesAgainAndCancelChangesNot
     EXPECT_EQ(shownDpm(), expectedDpm());
 }
 
+TEST_F(MainDialogCommandsTest, TheHasteListFollowsTheDelayReductionDisplay) {
+    const QAbstractItemModel* model = combo(1250)->model();
+    EXPECT_EQ(model->index(1, 1).data().toString(), "21.0%");
+    commandWithDialog(32781, [](QDialog& d) {
+        findControl<QCheckBox>(&d, 1249)->click();
+        press(d, 1);
+    });
+    ASSERT_TRUE(window().settings().hasteAsDelayReduction);
+    EXPECT_EQ(model->index(1, 1).data().toString(), "17.4%");
+    EXPECT_EQ(combo(1250)->itemText(1), "Cloak");
+}
+
 TEST_F(MainDialogCommandsTest, WielderOptionsStoreTheUnmaxedSkillAndRateAgain) {
     const int before = shownDpm();
     commandWithDialog(32793, [](QDialog& d) {
@@ -104,6 +116,13 @@ TEST_F(MainDialogCommandsTest, WeaponFileOkReloadsTheListsAndClearsBothHands) {
     });
     EXPECT_EQ(entries(1032), (QStringList{"-- None --", "Iron Mace"}));
     EXPECT_EQ(combo(1032)->currentIndex(), -1);
+    // Nothing on screen belongs to the weapon that was chosen.
+    EXPECT_EQ(text(1017), "0");
+    EXPECT_EQ(text(1024), "0");
+    EXPECT_TRUE(text(1104).isEmpty());
+    EXPECT_TRUE(text(1012).isEmpty());
+    EXPECT_TRUE(text(1231).isEmpty());
+    EXPECT_FALSE(enabled(1039));
     ASSERT_EQ(weaponList().count(), 1u);
     EXPECT_EQ(weaponList().at(0).name, "Iron Mace");
 }
@@ -142,7 +161,8 @@ TEST_F(MainDialogCommandsTest, MenusHoldEveryCommandInOrder) {
     }
     EXPECT_EQ(texts.join(QLatin1Char(',')),
               "&Open profile...,&Save profile,Save profile &as...,-,Edit &weapon file...,"
-              "Edit &haste item file...,-,E&xit,|,Set &current weapons as reference,"
+              "Edit &haste item file...,-,&Import weapons from a server table...,-,E&xit,|,"
+              "Set &current weapons as reference,"
               "&Select current reference configuration,-,Calculation &options...,"
               "&Wielder options...,&Restore default settings,|,&Using Hiltmark...,-,"
               "View &startup message...,-,&About Hiltmark...,|");

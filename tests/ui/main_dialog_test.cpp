@@ -346,7 +346,6 @@ TEST_F(MainDialogTest, RestrictionBoxesRefillWithAndWithoutKeepingTheChoices) {
     startWithSamples();
     choose(1032, "Iron Mace");
     choose(1033, "Short Sword");
-    const QString dpm = text(1017);
     ASSERT_FALSE(entries(1032).contains("Old Axe"));
 
     click(1163); // active: the lists grow and both hands lose their choice
@@ -354,7 +353,7 @@ TEST_F(MainDialogTest, RestrictionBoxesRefillWithAndWithoutKeepingTheChoices) {
     EXPECT_TRUE(entries(1032).contains("Old Axe"));
     EXPECT_EQ(combo(1032)->currentIndex(), -1);
     EXPECT_EQ(combo(1033)->currentIndex(), -1);
-    EXPECT_EQ(text(1017), dpm);
+    EXPECT_EQ(text(1017), "0");
 
     choose(1032, "Iron Mace");
     choose(1033, "Short Sword");

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QTextCursor>
 #include <QValidator>
 
 #include <gtest/gtest.h>
@@ -204,10 +206,37 @@ TEST_F(WeaponEditorDialogTest, NumbersAreReadAsTheLeadingIntegerAndKeepLow16Bits
 
     int pos = 0;
     QString minus = "-5";
-    EXPECT_EQ(edit(dialog, 1118)->validator()->validate(minus, pos), QValidator::Acceptable);
     EXPECT_EQ(edit(dialog, 1113)->validator()->validate(minus, pos), QValidator::Invalid);
     QString empty;
     EXPECT_EQ(edit(dialog, 1229)->validator()->validate(empty, pos), QValidator::Acceptable);
+}
+
+TEST_F(WeaponEditorDialogTest, StatFieldsTakeAnyTextAndReadItsLeadingInteger) {
+    const int statIds[] = {1118, 1119, 1120, 1121, 1122, 1124, 1125, 1126,
+                           1127, 1128, 1129, 1130, 1131, 1132, 1133};
+    const struct {
+        const char* typed;
+        std::int16_t read;
+    } cases[] = {{"12abc", 12}, {"abc", 0}, {"+5 STR", 5}, {" -3x", -3}, {"", 0}};
+    for (const auto& c : cases) {
+        WeaponEditorDialog dialog(&owner, nullptr, settings, false);
+        fillRequired(dialog);
+        for (const int id : statIds) {
+            QLineEdit* field = edit(dialog, id);
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(field->text(), QString::fromLatin1(c.typed)) << id;
+        }
+        const Weapon* made = pressOk(dialog);
+        ASSERT_NE(made, nullptr);
+        for (const std::int16_t value :
+             {made->modStr, made->modDex, made->modAgi, made->modSta, made->modInt, made->modWis,
+              made->modCha, made->modMagic, made->modFire, made->modCold, made->modPoison,
+              made->modDisease, made->modMana, made->modAc, made->modHp}) {
+            EXPECT_EQ(value, c.read) << c.typed;
+        }
+    }
 }
 
 TEST_F(WeaponEditorDialogTest, UncheckingSpellTypeClearsItsSecondsAndStoresZero) {
@@ -297,10 +326,97 @@ TEST_F(WeaponEditorDialogTest, SeparatorOrLineBreakInATextIsRefused) {
 TEST_F(WeaponEditorDialogTest, NotesAreLimitedToThousandCharacters) {
     WeaponEditorDialog dialog(&owner, nullptr, settings, false);
     QPlainTextEdit* notes = control<QPlainTextEdit>(dialog, 1141);
-    notes->setPlainText(QString(1200, u'n'));
+    // A paste, as the user makes one at the cursor.
+    notes->insertPlainText(QString(1200, u'n'));
     EXPECT_EQ(notes->toPlainText().size(), 1000);
-    notes->setPlainText(QString(1000, u'm'));
+    notes->selectAll();
+    notes->insertPlainText(QString(1000, u'm'));
     EXPECT_EQ(notes->toPlainText(), QString(1000, u'm'));
+}
+
+TEST_F(WeaponEditorDialogTest, LongNotesAreShownWholeAndOnlyTypingIsLimited) {
+    Weapon w = fullWeapon(true);
+    w.notes.clear();
+    for (int i = 0; i < 1500; ++i) {
+        w.notes.push_back(static_cast<char>('a' + i % 26));
+    }
+    {
+        // Opened and confirmed unchanged, the weapon comes back field for field.
+        WeaponEditorDialog dialog(&owner, &w, settings, false);
+        EXPECT_EQ(control<QPlainTextEdit>(dialog, 1141)->toPlainText().size(), 1500);
+        const Weapon* made = pressOk(dialog);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(*made, w);
+    }
+    {
+        WeaponEditorDialog view(nullptr, &w, settings, true);
+        EXPECT_EQ(control<QPlainTextEdit>(view, 1141)->toPlainText().size(), 1500);
+    }
+    {
+        // Past the limit typing adds nothing, while deleting still works.
+        WeaponEditorDialog dialog(&owner, &w, settings, false);
+        QPlainTextEdit* notes = control<QPlainTextEdit>(dialog, 1141);
+        notes->setFocus();
+        notes->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(notes, "xyz");
+        EXPECT_EQ(notes->toPlainText(), QString::fromStdString(w.notes));
+        QTest::keyClick(notes, Qt::Key_Delete);
+        EXPECT_EQ(notes->toPlainText(), QString::fromStdString(w.notes.substr(1)));
+    }
+    {
+        // Below it, typing fills the notes up to the limit and no further.
+        w.notes = std::string(995, 'n');
+        WeaponEditorDialog dialog(&owner, &w, settings, false);
+        QPlainTextEdit* notes = control<QPlainTextEdit>(dialog, 1141);
+        notes->setFocus();
+        notes->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(notes, "abcdefgh");
+        EXPECT_EQ(notes->toPlainText(), "abcde" + QString(995, u'n'));
+    }
+}
+
+TEST_F(WeaponEditorDialogTest, TextsCrossAsTheWesternWindowsSet) {
+    // Bytes 0x80 to 0x9F are the euro sign, curly quotes and dashes.
+    Weapon w = fullWeapon(true);
+    w.name = "\x93Sting\x94 \x96 \x80\x39";
+    w.notes = "caf\xe9 \x85 \x99";
+    WeaponEditorDialog dialog(&owner, &w, settings, false);
+    EXPECT_EQ(edit(dialog, 1111)->text(), QString::fromUtf8("\u201cSting\u201d \u2013 \u20ac9"));
+    EXPECT_EQ(control<QPlainTextEdit>(dialog, 1141)->toPlainText(),
+              QString::fromUtf8("caf\u00e9 \u2026 \u2122"));
+    edit(dialog, 1115)->setText(QString::fromUtf8("\u2018Burn\u2019 \u0160"));
+    const Weapon* made = pressOk(dialog);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name, w.name);
+    EXPECT_EQ(made->notes, w.notes);
+    EXPECT_EQ(made->procName, "\x91"
+                              "Burn\x92 \x8a");
+}
+
+TEST_F(WeaponEditorDialogTest, ACharacterTheFilesCannotHoldIsRefusedByName) {
+    struct Case {
+        int id;
+        const char* utf8;
+        const char* named;
+    };
+    for (const Case c : {Case{1111, "Sword \u2713", "\"\u2713\" (U+2713)"},
+                         Case{1115, "\u041e\u0433\u043e\u043d\u044c", "\"\u041e\" (U+041E)"},
+                         Case{1141, "ok \U0001F5E1 blade", "\"\U0001F5E1\" (U+1F5E1)"}}) {
+        WeaponEditorDialog dialog(&owner, nullptr, settings, false);
+        fillRequired(dialog);
+        if (c.id == 1141) {
+            control<QPlainTextEdit>(dialog, 1141)->setPlainText(QString::fromUtf8(c.utf8));
+        } else {
+            edit(dialog, c.id)->setText(QString::fromUtf8(c.utf8));
+        }
+        prompter.messages.clear();
+        EXPECT_EQ(pressOk(dialog), nullptr) << c.utf8;
+        ASSERT_EQ(prompter.messages.size(), 1u) << c.utf8;
+        EXPECT_EQ(prompter.messages[0].icon, MessageIcon::Warning);
+        EXPECT_TRUE(prompter.messages[0].text.contains(QString::fromUtf8(c.named)))
+            << prompter.messages[0].text.toStdString();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(WeaponEditorDialogTest, WeaponOfNoKnownTypeMustBeGivenOne) {

@@ -175,6 +175,35 @@ TEST_F(WeaponFileDialogTest, ListsTheWeaponsByNameIgnoringCase) {
     EXPECT_TRUE(editAndDeleteEnabled(dialog));
 }
 
+TEST_F(WeaponFileDialogTest, AFileInReverseOrderOpensSortedWithEachEntryOnItsWeapon) {
+    // Names from z to a, each letter twice in alternating case.
+    std::vector<std::string> names;
+    for (char c = 'z'; c >= 'a'; --c) {
+        names.push_back(std::string(1, c) + " blade");
+        names.push_back(std::string(1, static_cast<char>(c - 'a' + 'A')) + " BLADE");
+    }
+    startWith(names);
+    ScriptedWeaponFileDialog dialog(settings);
+    const std::vector<std::string> shown = shownNames(dialog);
+    ASSERT_EQ(shown.size(), names.size());
+    for (std::size_t i = 0; i < shown.size(); i += 2) {
+        const char letter = static_cast<char>('a' + i / 2);
+        EXPECT_EQ(shown[i], std::string(1, letter) + " blade");
+        EXPECT_EQ(shown[i + 1], std::string(1, static_cast<char>(letter - 'a' + 'A')) + " BLADE");
+    }
+    EXPECT_EQ(count(dialog), "52");
+    // Each entry stands for the weapon of its own name in the weapon list.
+    for (const int row : {0, 1, 25, 51}) {
+        select(dialog, row);
+        dialog.steps.push_back([](const Weapon*) { return nullptr; });
+        button(dialog, 1110)->click();
+        ASSERT_EQ(dialog.shown.size(), 1u);
+        EXPECT_EQ(dialog.shown.back()->name, shown[static_cast<std::size_t>(row)]);
+        EXPECT_EQ(dialog.shown.back(), &weaponList().at(names.size() - 2 - row / 2 * 2 + row % 2));
+        dialog.shown.clear();
+    }
+}
+
 TEST_F(WeaponFileDialogTest, NewWithATakenNameGetsQuestionMarksOnce) {
     struct Case {
         std::vector<std::string> added;

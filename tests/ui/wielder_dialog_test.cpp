@@ -44,6 +44,35 @@ protected:
     CalcSettings settings;
 };
 
+TEST_F(WielderDialogTest, EachEmptyFieldShowsTheSkillsCapForTheClassAndLevel) {
+    const std::pair<int, WeaponSkill> fields[] = {
+        {1081, SkillOneHandSlash}, {1082, SkillTwoHandSlash}, {1084, SkillOneHandBlunt},
+        {1085, SkillTwoHandBlunt}, {1086, SkillPiercing},     {1087, SkillBackstab},
+        {1079, SkillDoubleAttack}, {1080, SkillDualWield}};
+    for (const auto& [classBit, level] : {std::pair<ClassMask, int>{ClassBit::Rogue, 30},
+                                          {ClassBit::Warrior, 60},
+                                          {ClassBit::Monk, 12}}) {
+        profile.classBit = classBit;
+        profile.level = static_cast<std::uint16_t>(level);
+        profile.weaponSkills[0] = 3; // an unmaxed value shows instead
+        WielderDialog dialog(profile, settings);
+        for (const auto& [id, skill] : fields) {
+            const int cap = skillCap(classBit, skill, profile.level);
+            EXPECT_EQ(field(dialog, id)->placeholderText(), QString::number(cap))
+                << id << " class " << classBit << " level " << level;
+        }
+        if (skillCap(classBit, SkillOneHandSlash, profile.level) > 3) {
+            EXPECT_EQ(field(dialog, 1081)->text(), "3");
+        }
+        EXPECT_TRUE(field(dialog, 1082)->text().isEmpty());
+    }
+    // A Rogue's backstab cap is not zero, so the placeholder says something.
+    profile.classBit = ClassBit::Rogue;
+    profile.level = 60;
+    WielderDialog rogue(profile, settings);
+    EXPECT_NE(field(rogue, 1087)->placeholderText(), "0");
+}
+
 TEST_F(WielderDialogTest, MaxedWarriorOpensEmptyAndStoresAValueBelowTheCap) {
     profile.weaponSkills[5] = 7; // hand to hand and bash are not this dialog's
     profile.weaponSkills[6] = 9;

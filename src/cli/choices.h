@@ -1,0 +1,75 @@
+#pragma once
+
+#include "cli/verb.h"
+#include "data/weapon_list.h"
+#include "engine/evaluation.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hiltmark::cli {
+
+// Where the data files are: by their usual names in the data folder (the
+// working directory unless --data-dir names another), or each by a path of
+// its own.
+struct DataFileOptions {
+    std::string dataDir;
+    std::string weaponFile;
+    std::string hasteFile;
+
+    std::string weaponPath() const;
+    std::string hastePath() const;
+};
+
+void addDataFileOptions(CLI::App& command, DataFileOptions& options);
+
+// What a verb is given about the character and the two hands, as typed.
+struct ChoiceOptions {
+    std::string profilePath;
+    std::string className;
+    int level = 0;
+    int str = 0;
+    std::string haste;
+    std::vector<std::string> skills;
+    std::string primary;
+    std::string offHand;
+    bool anyClass = false;
+    bool includeInactive = false;
+    bool includeSuppressed = false;
+    DataFileOptions files;
+    // Set by addChoiceOptions; an option counts only when it was given.
+    CLI::Option* levelOption = nullptr;
+    CLI::Option* strOption = nullptr;
+};
+
+// Declares --profile, --class, --level, --str, --haste, --skill, --primary,
+// --off, the three restriction switches and the data file options.
+void addChoiceOptions(CLI::App& command, ChoiceOptions& options);
+
+// The main window's state for those options: the character, the settings and
+// what each weapon selector has chosen, with the text the selector shows.
+struct Choices {
+    CharacterProfile profile;
+    CalcSettings settings;
+    // The shown haste: the item's name, "-- None --", or a percentage typed
+    // in place of an item ("25%").
+    std::string hasteText;
+    HandChoice primary;
+    HandChoice offHand;
+    std::string primaryName; // the selector's text, empty for no choice
+    std::string offHandName;
+    // The weapons the choices point into.
+    std::unique_ptr<WeaponList> weapons;
+};
+
+// "Warrior" ... "Monk" for one rated class's bit.
+std::string classNameOf(ClassMask classBit);
+
+// Reads the profile and data files the options name and resolves every name.
+// Throws UsageError for a value it cannot use (a name matching nothing lists
+// the closest names) and FileError for a file it cannot read. Warnings (bad
+// weapon records, the same LORE weapon in both hands) go to the console.
+Choices resolveChoices(const ChoiceOptions& options, Console& console);
+
+} // namespace hiltmark::cli

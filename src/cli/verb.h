@@ -1,0 +1,42 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+namespace hiltmark::cli {
+
+// Where a verb prints: results to out, warnings to err.
+struct Console {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// A value the verb cannot use: the message names the option and the value.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file that cannot be read or written; the message names it.
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One verb as its add function declares it: the subcommand on the parser and
+// what runs it. The run function may throw UsageError or FileError.
+struct Verb {
+    CLI::App* command = nullptr;
+    std::function<int(Console&)> run;
+};
+
+// Each adds its subcommand to the parser. A new verb is one more file with
+// one more of these, listed in runCli.
+Verb addRateVerb(CLI::App& parser);
+Verb addCareerVerb(CLI::App& parser);
+
+} // namespace hiltmark::cli

@@ -1,0 +1,24 @@
+// career: the total DPM of the choices at every level, for a spreadsheet.
+#include "cli/choices.h"
+#include "cli/output.h"
+#include "cli/verb.h"
+
+#include <memory>
+
+namespace hiltmark::cli {
+
+Verb addCareerVerb(CLI::App& parser) {
+    auto options = std::make_shared<ChoiceOptions>();
+    CLI::App* command = parser.add_subcommand(
+        "career", "Print the total DPM of the choices at levels 1 to 60 as CSV, the figures of "
+                  "the career graph (the weapons stay those chosen at every level)");
+    addChoiceOptions(*command, *options);
+
+    return {command, [options](Console& console) {
+                const Choices c = resolveChoices(*options, console);
+                console.out << careerCsv(careerSeries(c.primary, c.offHand, c.profile, c.settings));
+                return 0;
+            }};
+}
+
+} // namespace hiltmark::cli

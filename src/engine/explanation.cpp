@@ -1,0 +1,353 @@
+#include "engine/explanation.h"
+
+#include "engine/reference.h"
+#include "engine/text.h"
+
+#include <climits>
+
+namespace hiltmark {
+
+namespace {
+
+struct BothHands {
+    HandExplanation primary;
+    HandExplanation offHand;
+};
+
+BothHands rateBoth(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,
+                   const CalcSettings& settings) {
+    BothHands out;
+    HandExplanation& p = out.primary;
+    p.primaryHand = true;
+    p.rating = ratePrimaryHand(primary, offHand, profile, settings, &p.terms);
+    if (primary.hasEntry()) {
+        p.held = primary.carried() != nullptr ? HandExplanation::Held::Weapon
+                                              : HandExplanation::Held::BareHand;
+    }
+    if (const Weapon* w = primary.carried()) {
+        p.weaponName = w->name;
+    }
+
+    HandExplanation& o = out.offHand;
+    o.primaryHand = false;
+    const OffHandRating off = rateOffHand(primary, offHand, profile, settings, &o.terms);
+    o.rating = off.rating;
+    if (off.bash) {
+        o.held = HandExplanation::Held::Bash;
+    } else if (off.rated) {
+        o.held = offHand.carried() != nullptr ? HandExplanation::Held::Weapon
+                                              : HandExplanation::Held::BareHand;
+        if (const Weapon* w = offHand.carried()) {
+            o.weaponName = w->name;
+        }
+    }
+    return out;
+}
+
+double totalOf(const BothHands& hands) {
+    return hands.primary.rating.dpm + hands.offHand.rating.dpm;
+}
+
+// The next points of one hand, each rated again with both hands.
+std::vector<NextPointWorth> nextPointsOf(const BothHands& now, bool primaryHand, HandChoice primary,
+                                         HandChoice offHand, const CharacterProfile& profile,
+                                         const CalcSettings& settings) {
+    const HandExplanation& hand = primaryHand ? now.primary : now.offHand;
+    const RatingTerms& t = hand.terms;
+    const bool rated =
+        hand.held != HandExplanation::Held::Nothing && t.outcome == RatingTerms::Outcome::Rated;
+    std::vector<NextPointWorth> out;
+    for (NextPoint what : nextPoints) {
+        NextPointWorth worth;
+        worth.what = what;
+        CharacterProfile changed = profile;
+        HandChoice changedPrimary = primary;
+        HandChoice changedOff = offHand;
+        Weapon improved;
+        switch (what) {
+        case NextPoint::WornHaste:
+            // One percent above the worn haste that counts now: an item that
+            // beats it. (Both hands count the same worn hastes.)
+            worth.applies = rated;
+            worth.from = t.wornHaste;
+            worth.to = t.wornHaste + 0.01;
+            changed.haste = worth.to;
+            break;
+        case NextPoint::Str:
+            worth.applies = rated && profile.str <= 65535 - 10;
+            worth.from = t.str;
+            worth.to = t.str + 10;
+            changed.str = static_cast<std::uint16_t>(profile.str + 10);
+            break;
+        case NextPoint::Level:
+            worth.applies = rated && profile.level < careerLevels;
+            worth.from = profile.level;
+            worth.to = profile.level + 1;
+            changed.level = static_cast<std::uint16_t>(profile.level + 1);
+            break;
+        case NextPoint::WeaponSkill: {
+            const int cap = skillCap(profile.classBit, t.skill, profile.level);
+            worth.applies = rated && t.skill != WeaponSkill::SkillNone && t.skillValue < cap;
+            worth.from = t.skillValue;
+            worth.to = t.skillValue + 1;
+            if (worth.applies) {
+                changed.setUnmaxedSkill(t.skill, static_cast<std::int16_t>(t.skillValue + 1));
+            }
+            break;
+        }
+        case NextPoint::WeaponDamage: {
+            const Weapon* w = (primaryHand ? primary : offHand).carried();
+            worth.applies = rated && hand.held == HandExplanation::Held::Weapon && w != nullptr &&
+                            w->damage < INT_MAX;
+            if (worth.applies) {
+                improved = *w;
+                ++improved.damage;
+                worth.from = w->damage;
+                worth.to = improved.damage;
+                (primaryHand ? changedPrimary : changedOff) = HandChoice::holding(improved);
+            }
+            break;
+        }
+        }
+        if (worth.applies) {
+            const BothHands after = rateBoth(changedPrimary, changedOff, changed, settings);
+            const HandExplanation& afterHand = primaryHand ? after.primary : after.offHand;
+            worth.handDpm = afterHand.rating.dpm - hand.rating.dpm;
+            worth.totalDpm = totalOf(after) - totalOf(now);
+        }
+        out.push_back(worth);
+    }
+    return out;
+}
+
+std::string number(double value) {
+    return formatText("%.2f", value);
+}
+
+std::string signedNumber(double value) {
+    return formatText("%+.2f", value);
+}
+
+// A fraction as a percentage with up to four significant digits: "30 %",
+// "17.93 %", "2.415 %".
+std::string percent(double fraction) {
+    return formatText("%.4g %%", fraction * 100);
+}
+
+std::string_view skillName(WeaponSkill skill) {
+    switch (skill) {
+    case WeaponSkill::SkillOneHandSlash:
+        return "One Hand Slash";
+    case WeaponSkill::SkillTwoHandSlash:
+        return "Two Hand Slash";
+    case WeaponSkill::SkillOneHandBlunt:
+        return "One Hand Blunt";
+    case WeaponSkill::SkillTwoHandBlunt:
+        return "Two Hand Blunt";
+    case WeaponSkill::SkillPiercing:
+        return "Piercing";
+    case WeaponSkill::SkillHandToHand:
+        return "Hand to Hand";
+    case WeaponSkill::SkillBash:
+        return "Bash";
+    default:
+        return "no skill";
+    }
+}
+
+std::string hasteSource(HasteSource from, const std::string& hasteItemName) {
+    switch (from) {
+    case HasteSource::HasteItem:
+        return hasteItemName.empty() ? "the haste item"
+                                     : formatText("the haste item %s", hasteItemName.c_str());
+    case HasteSource::ThisWeapon:
+        return "this weapon";
+    case HasteSource::OtherHandWeapon:
+        return "the other hand's weapon";
+    case HasteSource::Nothing:
+        break;
+    }
+    return "nothing";
+}
+
+} // namespace
+
+HandsExplanation explainHands(HandChoice primary, HandChoice offHand,
+                              const CharacterProfile& profile, const CalcSettings& settings) {
+    const BothHands now = rateBoth(primary, offHand, profile, settings);
+    HandsExplanation out;
+    out.primary = now.primary;
+    out.offHand = now.offHand;
+    out.primaryNext = nextPointsOf(now, true, primary, offHand, profile, settings);
+    out.offHandNext = nextPointsOf(now, false, primary, offHand, profile, settings);
+    return out;
+}
+
+std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
+                                          const std::string& hasteItemName) {
+    std::vector<ExplanationLine> lines;
+    auto heading = [&lines](std::string text) { lines.push_back({true, std::move(text), {}}); };
+    auto line = [&lines](std::string text, std::string figure) {
+        lines.push_back({false, std::move(text), std::move(figure)});
+    };
+    const RatingTerms& t = hand.terms;
+
+    if (hand.held == HandExplanation::Held::Nothing) {
+        line(hand.primaryHand ? "Nothing is chosen for this hand, so it is not rated."
+                              : "Nothing is chosen for this hand and no shield bash applies, so "
+                                "it is not rated.",
+             "0");
+        return lines;
+    }
+    if (t.outcome == RatingTerms::Outcome::CannotSwing) {
+        line(hand.held == HandExplanation::Held::BareHand
+                 ? "Only a Monk fights bare-handed: an empty hand of this class does no damage."
+                 : formatText("A delay of %d cannot swing: the hand does no damage.", t.delay),
+             "0");
+        return lines;
+    }
+    if (t.outcome == RatingTerms::Outcome::OutOfRange) {
+        line("The weapon's figures are too large to rate: the hand counts as 0.", "0");
+        return lines;
+    }
+
+    heading("Swings");
+    line(formatText("Swings per minute without haste (600 / delay %d)", t.delay),
+         number(t.unhastedSwings));
+    if (t.wornHasteFrom == HasteSource::Nothing) {
+        line("Worn haste: none", percent(0));
+    } else {
+        line("Worn haste from " + hasteSource(t.wornHasteFrom, hasteItemName) +
+                 " (only the largest worn haste counts)",
+             percent(t.wornHaste));
+    }
+    if (t.spellHasteFrom != HasteSource::Nothing) {
+        line(formatText("Haste proc of %s: %s for %d seconds, landing on %s of swings",
+                        hasteSource(t.spellHasteFrom, hasteItemName).c_str(),
+                        percent(t.spellHaste).c_str(), t.spellHasteSeconds,
+                        percent(t.spellHasteChance).c_str()),
+             "");
+        line("Its average haste over a fight", "+" + percent(t.spellHasteEffect));
+    }
+    line("Swings per minute with haste", number(t.hastenedSwings));
+    if (t.dualWield) {
+        line("Chance to swing the off hand (Dual Wield)", percent(t.dualWieldChance));
+        line("Off-hand swings per minute", number(t.swingsPerMinute));
+    }
+
+    heading("Hit chance");
+    line("Chance that a swing hits", percent(t.hitChance));
+
+    heading("Spread of a hit");
+    line(formatText("STR: base %d, this weapon %+d, other hand %+d", t.baseStr, t.weaponStr,
+                    t.otherHandStr),
+         formatText("%d", t.str));
+    line(formatText("Skill: %s", std::string(skillName(t.skill)).c_str()),
+         formatText("%d", t.skillValue));
+    line("Smallest hit", number(t.curveMin));
+    line("Most frequent hit: 2 x damage", number(t.curveMode));
+    line("Largest hit: (STR + skill) x damage / 100", number(t.curveMax));
+    if (t.levelCap != 0) {
+        line(formatText("Below level %d the most frequent and the largest hit stop at",
+                        t.levelCap == 20 ? 11 : 20),
+             formatText("%d", t.levelCap));
+    }
+    line(formatText("Mean of the three, weighted %s / %s / %s", percent(t.weightMin).c_str(),
+                    percent(t.weightMagic).c_str(), percent(t.weightMax).c_str()),
+         number(t.curveMean));
+    if (t.damageBonus != 0) {
+        line("Damage bonus of the primary hand, on every hit", signedNumber(t.damageBonus));
+    }
+    if (t.procDirect != 0) {
+        line(formatText("Direct damage proc: it lands on %s of swings",
+                        percent(t.procLandingChance).c_str()),
+             signedNumber(t.procDirect));
+    }
+    if (t.procOverTime != 0) {
+        line("Damage over time proc, shared out over the swings", signedNumber(t.procOverTime));
+    }
+    if (t.hitsFloored) {
+        line("A hit never heals: what would be below 0 counts as 0", "");
+    }
+    line("Mean hit", number(t.meanHit));
+
+    heading("Double attack");
+    if (t.doubleAttack) {
+        line("Chance of a second swing (Double Attack)", percent(t.doubleAttackChance));
+    } else {
+        line("A shield bash gets no second swing", "");
+    }
+
+    heading("Damage per minute");
+    line("From the weapon's hits", number(t.curveDpm));
+    if (t.bonusDpm != 0) {
+        line("From the damage bonus", number(t.bonusDpm));
+    }
+    if (t.procDirectDpm != 0) {
+        line("From the direct damage proc", number(t.procDirectDpm));
+    }
+    if (t.procOverTimeDpm != 0) {
+        line("From the damage over time proc", number(t.procOverTimeDpm));
+    }
+
+    if (t.backstab) {
+        heading("Backstab");
+        line("Backstab skill", formatText("%d", t.backstabSkill));
+        line("Smallest backstab", number(t.backstabSmallest));
+        line("Most frequent backstab", number(t.backstabMostFrequent));
+        line("Extra from STR and damage on the largest", number(t.backstabExtra));
+        line("Largest backstab", number(t.backstabLargest));
+        line("Weighted backstab, 10 % / 45 % / 45 % of largest, most frequent, smallest",
+             number(t.backstabWeighted));
+        if (t.backstabDoubleAttack) {
+            line("With Double Attack (from level 55)", number(t.backstabHit));
+        }
+        line("Backstabs per minute: one every ten seconds, hastened", number(t.backstabsPerMinute));
+        line("Share of them made (readiness)", percent(t.backstabReadiness));
+        line("From backstabs", number(t.backstabDpm));
+    }
+    if (t.dpmFloored) {
+        line("A hand never does less than nothing: its DPM counts as 0", "");
+    }
+    heading("This hand");
+    line("Damage per minute", number(t.dpm));
+    return lines;
+}
+
+std::string describeNextPoint(const NextPointWorth& worth, const HandExplanation& hand) {
+    switch (worth.what) {
+    case NextPoint::WornHaste:
+        return formatText("+1 %% worn haste (%s to %s)", percent(worth.from).c_str(),
+                          percent(worth.to).c_str());
+    case NextPoint::Str:
+        return formatText("+10 STR (%.0f to %.0f)", worth.from, worth.to);
+    case NextPoint::Level:
+        if (!worth.applies && worth.from >= careerLevels) {
+            return formatText("+1 level (%d is the highest)", careerLevels);
+        }
+        return formatText("+1 level (%.0f to %.0f)", worth.from, worth.to);
+    case NextPoint::WeaponSkill: {
+        const std::string name(skillName(hand.terms.skill));
+        if (!worth.applies) {
+            return formatText("+1 %s skill (at its cap)", name.c_str());
+        }
+        return formatText("+1 %s skill (%.0f to %.0f)", name.c_str(), worth.from, worth.to);
+    }
+    case NextPoint::WeaponDamage:
+        if (!worth.applies) {
+            return "+1 damage (no weapon of its own)";
+        }
+        return formatText("+1 damage on the weapon (%.0f to %.0f)", worth.from, worth.to);
+    }
+    return {};
+}
+
+std::string dpmChangeText(double change) {
+    // "-0.0" reads as a loss where nothing changed.
+    if (change > -0.05 && change < 0.05) {
+        return "0.0";
+    }
+    return formatText("%+.1f", change);
+}
+
+} // namespace hiltmark

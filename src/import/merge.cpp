@@ -1,0 +1,121 @@
+#include "import/merge.h"
+
+#include "data/weapon_file.h"
+#include "engine/text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+#include <unordered_set>
+
+namespace hiltmark {
+
+namespace {
+
+std::string nameKey(const std::string& name) {
+    std::string key = name;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return key;
+}
+
+template <typename Record>
+Merged<Record> merge(std::span<const Record* const> existing, std::span<const Record> imported,
+                     ExistingNames rule) {
+    std::unordered_set<std::string> held;
+    for (const Record* record : existing) {
+        held.insert(nameKey(record->name));
+    }
+    std::unordered_set<std::string> replaced;
+    Merged<Record> merged;
+    std::vector<const Record*> taken;
+    for (const Record& record : imported) {
+        std::string key = nameKey(record.name);
+        if (!held.contains(key)) {
+            ++merged.count.added;
+            taken.push_back(&record);
+        } else {
+            ++merged.count.known;
+            if (rule == ExistingNames::Replace) {
+                replaced.insert(std::move(key));
+                taken.push_back(&record);
+            }
+        }
+    }
+    for (const Record* record : existing) {
+        if (replaced.contains(nameKey(record->name))) {
+            ++merged.count.removed;
+        } else {
+            merged.records.push_back(record);
+        }
+    }
+    merged.records.insert(merged.records.end(), taken.begin(), taken.end());
+    std::stable_sort(
+        merged.records.begin(), merged.records.end(),
+        [](const Record* a, const Record* b) { return compareIgnoringCase(a->name, b->name) < 0; });
+    return merged;
+}
+
+bool changes(const MergeCount& count, ExistingNames rule) {
+    return count.added > 0 || (rule == ExistingNames::Replace && count.known > 0);
+}
+
+// The file's bytes, or nothing when there is no such file.
+std::optional<std::string> bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+Merged<Weapon> mergeByName(std::span<const Weapon* const> existing,
+                           std::span<const Weapon> imported, ExistingNames rule) {
+    return merge(existing, imported, rule);
+}
+
+Merged<HasteItem> mergeByName(std::span<const HasteItem* const> existing,
+                              std::span<const HasteItem> imported, ExistingNames rule) {
+    return merge(existing, imported, rule);
+}
+
+ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* const> weapons,
+                        const std::string& hastePath, std::span<const HasteItem* const> hasteItems,
+                        const ServerImport& imported, ExistingNames rule) {
+    const Merged<Weapon> mergedWeapons = mergeByName(weapons, imported.weapons, rule);
+    const Merged<HasteItem> mergedHaste = mergeByName(hasteItems, imported.hasteItems, rule);
+    ImportWrite result;
+    result.weapons = mergedWeapons.count;
+    result.hasteItems = mergedHaste.count;
+
+    const bool weaponsChange = changes(mergedWeapons.count, rule);
+    const bool hasteChanges = changes(mergedHaste.count, rule);
+    const std::optional<std::string> oldWeaponFile =
+        weaponsChange && hasteChanges ? bytesOf(weaponPath) : std::nullopt;
+    if (weaponsChange) {
+        result.write = writeWeaponFile(weaponPath, mergedWeapons.records);
+        if (!result.write) {
+            return result;
+        }
+    }
+    if (hasteChanges) {
+        result.write = saveHasteItems(hastePath, mergedHaste.records);
+        if (!result.write && weaponsChange) {
+            if (oldWeaponFile) {
+                writeFileAtomically(weaponPath, *oldWeaponFile);
+            } else {
+                std::error_code ec;
+                std::filesystem::remove(weaponPath, ec);
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace hiltmark

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/haste_file.h"
+#include "data/safe_write.h"
+#include "engine/weapon.h"
+#include "import/server_tables.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace hiltmark {
+
+// What becomes of a user's record whose name an import also brings.
+enum class ExistingNames { Keep, Replace };
+
+// How the imported records of one file meet those already in it. Names are
+// compared ignoring letter case.
+struct MergeCount {
+    std::size_t added = 0;   // imported with a name the file does not hold
+    std::size_t known = 0;   // imported with a name the file holds already
+    std::size_t removed = 0; // the file's records that the known ones replace
+};
+
+template <typename Record> struct Merged {
+    // By name ignoring case, as the editing dialogs write their files (and as
+    // the main window's lists then show them); records of one name keep
+    // their order, the file's before the import's.
+    std::vector<const Record*> records;
+    MergeCount count;
+};
+
+Merged<Weapon> mergeByName(std::span<const Weapon* const> existing,
+                           std::span<const Weapon> imported, ExistingNames rule);
+Merged<HasteItem> mergeByName(std::span<const HasteItem* const> existing,
+                              std::span<const HasteItem> imported, ExistingNames rule);
+
+// What an import into the weapon file and the haste file came to.
+struct ImportWrite {
+    WriteResult write;
+    MergeCount weapons;
+    MergeCount hasteItems;
+};
+
+// Merges the import into the two files' current records and writes each file
+// that gains or loses a record, whole, through a temporary file. When the
+// second file cannot be written the first is put back as it was, so either
+// both files take the import or neither does.
+ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* const> weapons,
+                        const std::string& hastePath, std::span<const HasteItem* const> hasteItems,
+                        const ServerImport& imported, ExistingNames rule);
+
+} // namespace hiltmark

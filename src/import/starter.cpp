@@ -1,0 +1,68 @@
+#include "import/starter.h"
+
+#include "data/names.h"
+#include "data/weapon_file.h"
+
+#include "engine/text.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+namespace hiltmark {
+
+namespace {
+
+// As the editing dialogs write their files: by name ignoring case, records of
+// one name in the order they came.
+template <typename Record> void sortByName(std::vector<const Record*>& records) {
+    std::stable_sort(records.begin(), records.end(), [](const Record* a, const Record* b) {
+        return compareIgnoringCase(a->name, b->name) < 0;
+    });
+}
+
+} // namespace
+
+std::string starterWeaponFileText(std::span<const Weapon> imported,
+                                  std::span<const Weapon* const> samples) {
+    std::string text =
+        "// Real weapons of a game server, imported from its item and spell tables (the notes\r\n"
+        "// name the server's item number; proc damage is that for a level 60 wielder), and\r\n"
+        "// a few Sample weapons with what no server item has, all by name.  Edit them or add\r\n"
+        "// your own with Edit weapon file, or import more with Import weapons from a server\r\n"
+        "// table.\r\n";
+    std::vector<const Weapon*> weapons;
+    weapons.reserve(imported.size() + samples.size());
+    for (const Weapon& weapon : imported) {
+        weapons.push_back(&weapon);
+    }
+    weapons.insert(weapons.end(), samples.begin(), samples.end());
+    sortByName(weapons);
+    for (const Weapon* weapon : weapons) {
+        text += weaponRecordLine(*weapon);
+        text += "\r\n";
+    }
+    return text;
+}
+
+WriteResult writeStarterFiles(const std::string& folder, const ServerImport& imported,
+                              std::span<const Weapon* const> samples) {
+    const std::filesystem::path dir(folder);
+    const WriteResult weapons = writeFileAtomically(
+        (dir / weaponFileName()).string(), starterWeaponFileText(imported.weapons, samples));
+    if (!weapons) {
+        return weapons;
+    }
+    return saveHasteItems((dir / hasteFileName()).string(), starterHasteItems(imported.hasteItems));
+}
+
+std::vector<const HasteItem*> starterHasteItems(std::span<const HasteItem> imported) {
+    std::vector<const HasteItem*> items;
+    for (const HasteItem& item : imported) {
+        items.push_back(&item);
+    }
+    sortByName(items);
+    return items;
+}
+
+} // namespace hiltmark

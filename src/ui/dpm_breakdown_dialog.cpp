@@ -1,0 +1,108 @@
+#include "ui/dpm_breakdown_dialog.h"
+
+#include "ui_dpm_breakdown_dialog.h"
+
+#include "engine/rating.h"
+#include "engine/text.h"
+#include "ui/artwork.h"
+#include "ui/data_text.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QTableWidgetItem>
+
+namespace hiltmark::ui {
+
+namespace {
+
+QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment = Qt::AlignLeft) {
+    auto* item = new QTableWidgetItem(fromDataText(text));
+    item->setTextAlignment(alignment | Qt::AlignVCenter);
+    return item;
+}
+
+std::string handTitle(const HandExplanation& hand) {
+    const char* side = hand.primaryHand ? "Primary hand" : "Off hand";
+    const int dpm = truncateDpm(hand.rating.dpm);
+    switch (hand.held) {
+    case HandExplanation::Held::Weapon:
+        return formatText("%s: %s, %d DPM", side, hand.weaponName.c_str(), dpm);
+    case HandExplanation::Held::BareHand:
+        return formatText("%s: bare-handed, %d DPM", side, dpm);
+    case HandExplanation::Held::Bash:
+        return formatText("%s: shield bash, %d DPM", side, dpm);
+    case HandExplanation::Held::Nothing:
+        break;
+    }
+    return formatText("%s: not rated", side);
+}
+
+} // namespace
+
+DpmBreakdownDialog::DpmBreakdownDialog(const HandExplanation& hand,
+                                       const std::vector<NextPointWorth>& next,
+                                       const std::string& hasteItemName, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<::Ui::DpmBreakdownDialog>()) {
+    m_ui->setupUi(this);
+    setWindowIcon(programIcon());
+    m_ui->handLabel->setText(fromDataText(handTitle(hand)));
+    QFont title = m_ui->handLabel->font();
+    title.setBold(true);
+    m_ui->handLabel->setFont(title);
+    showTerms(hand, hasteItemName);
+    showNextPoints(hand, next);
+    m_ui->closeButton->setFocus();
+}
+
+DpmBreakdownDialog::~DpmBreakdownDialog() = default;
+
+void DpmBreakdownDialog::showTerms(const HandExplanation& hand, const std::string& hasteItemName) {
+    QTableWidget* table = m_ui->termsTable;
+    const std::vector<ExplanationLine> lines = describeHand(hand, hasteItemName);
+    table->setRowCount(static_cast<int>(lines.size()));
+    QFont bold = table->font();
+    bold.setBold(true);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+        const ExplanationLine& line = lines[static_cast<std::size_t>(row)];
+        QTableWidgetItem* text = cell(line.text);
+        text->setToolTip(text->text());
+        if (line.heading) {
+            text->setFont(bold);
+            table->setItem(row, 0, text);
+            table->setSpan(row, 0, 1, 2);
+            continue;
+        }
+        text->setText(QStringLiteral("    ") + text->text());
+        table->setItem(row, 0, text);
+        table->setItem(row, 1, cell(line.figure, Qt::AlignRight));
+    }
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+}
+
+void DpmBreakdownDialog::showNextPoints(const HandExplanation& hand,
+                                        const std::vector<NextPointWorth>& next) {
+    QTableWidget* table = m_ui->nextTable;
+    table->setRowCount(static_cast<int>(next.size()));
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+    for (int row = 0; row < static_cast<int>(next.size()); ++row) {
+        const NextPointWorth& worth = next[static_cast<std::size_t>(row)];
+        table->setItem(row, 0, cell(describeNextPoint(worth, hand)));
+        const std::string handChange = worth.applies ? dpmChangeText(worth.handDpm) : "-";
+        const std::string totalChange = worth.applies ? dpmChangeText(worth.totalDpm) : "-";
+        table->setItem(row, 1, cell(handChange, Qt::AlignRight));
+        table->setItem(row, 2, cell(totalChange, Qt::AlignRight));
+    }
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // Tall enough for every row, so only the terms scroll.
+    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        height += table->rowHeight(row);
+    }
+    table->setFixedHeight(height);
+}
+
+} // namespace hiltmark::ui

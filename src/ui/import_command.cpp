@@ -1,0 +1,193 @@
+#include "ui/import_command.h"
+
+#include "data/haste_file.h"
+#include "data/weapon_list.h"
+#include "engine/text.h"
+#include "import/merge.h"
+#include "import/server_tables.h"
+#include "ui/data_text.h"
+#include "ui/platform/prompter.h"
+#include "ui/platform/wait_cursor.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace hiltmark::ui {
+
+namespace {
+
+// How many of the reports the summary lists before it only counts the rest.
+constexpr std::size_t shownReports = 8;
+
+const QString tableFilter =
+    QStringLiteral("Tab-separated tables (*.tsv;*.txt)|*.tsv;*.txt|All files (*.*)|*.*");
+
+std::optional<QString> askForTable(QWidget* parent, const QString& title,
+                                   const QString& initialName) {
+    FileRequest request;
+    request.title = title;
+    request.filter = tableFilter;
+    request.defaultExtension = QStringLiteral("tsv");
+    request.initialName = initialName;
+    return prompter().openFile(parent, request);
+}
+
+ServerImport readTables(QWidget* parent, const std::string& items, const std::string& spells) {
+    const WaitCursor wait;
+    QProgressDialog progress(QStringLiteral("Reading the server's tables..."), QString(), 0, 1000,
+                             parent);
+    progress.setWindowTitle(QStringLiteral("Import weapons"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    return importServerTables(items, spells, [&progress](std::uint64_t done, std::uint64_t total) {
+        progress.setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 1000);
+    });
+}
+
+QString countText(std::size_t n, const char* one, const char* many) {
+    return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(n == 1 ? one : many);
+}
+
+// The remarks on rows of the tables, the first few of them in full.
+QString reportsText(const std::vector<ImportReport>& reports) {
+    if (reports.empty()) {
+        return {};
+    }
+    std::size_t skipped = 0;
+    for (const ImportReport& report : reports) {
+        skipped += report.skipped;
+    }
+    QString text =
+        QStringLiteral("\n\n") +
+        countText(skipped, "row could not be read and is", "rows could not be read and are") +
+        QStringLiteral(" left out");
+    if (reports.size() > skipped) {
+        text += QStringLiteral("; ") +
+                countText(reports.size() - skipped, "item lacks", "items lack") +
+                QStringLiteral(" a spell");
+    }
+    text += QLatin1Char(':');
+    for (std::size_t i = 0; i < reports.size() && i < shownReports; ++i) {
+        text += QStringLiteral("\n") + fromDataText(reportText(reports[i]));
+    }
+    if (reports.size() > shownReports) {
+        text += QStringLiteral("\n... and ") + QString::number(reports.size() - shownReports) +
+                QStringLiteral(" more.");
+    }
+    return text;
+}
+
+QString fileName(const std::string& path) {
+    return QFileInfo(fromPathText(path)).fileName();
+}
+
+} // namespace
+
+bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
+                               const std::string& hastePath) {
+    const std::optional<QString> items =
+        askForTable(parent, QStringLiteral("Import weapons: the server's item table"),
+                    QStringLiteral("items.tsv"));
+    if (!items) {
+        return false;
+    }
+    const std::optional<QString> spells =
+        askForTable(parent, QStringLiteral("Import weapons: the server's spell table"),
+                    QFileInfo(*items).dir().filePath(QStringLiteral("spells_new.tsv")));
+    if (!spells) {
+        return false;
+    }
+
+    const ServerImport imported = readTables(parent, toPathText(*items), toPathText(*spells));
+    if (!imported.ok) {
+        showMessage(parent, fromPathText(imported.error), MessageIcon::Warning);
+        return false;
+    }
+    const QString remarks = reportsText(imported.reports);
+    if (imported.weapons.empty() && imported.hasteItems.empty()) {
+        showMessage(parent,
+                    QStringLiteral("The server's tables hold no melee weapons and no haste "
+                                   "items.  Nothing was changed.") +
+                        remarks,
+                    MessageIcon::Information);
+        return false;
+    }
+
+    const WeaponList& list = weaponList();
+    std::vector<const Weapon*> weapons;
+    weapons.reserve(list.count());
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        weapons.push_back(&list.at(i));
+    }
+    const std::vector<HasteItem> haste = loadHasteItems(hastePath);
+    std::vector<const HasteItem*> hasteItems;
+    for (const HasteItem& item : haste) {
+        hasteItems.push_back(&item);
+    }
+    const MergeCount weaponCount =
+        mergeByName(weapons, imported.weapons, ExistingNames::Keep).count;
+    const MergeCount hasteCount =
+        mergeByName(hasteItems, imported.hasteItems, ExistingNames::Keep).count;
+
+    const QString weaponFile = fileName(weaponPath);
+    const QString hasteFile = fileName(hastePath);
+    const QString summary = QStringLiteral("The server's tables hold ") +
+                            countText(imported.weapons.size(), "melee weapon", "melee weapons") +
+                            QStringLiteral(" and ") +
+                            countText(imported.hasteItems.size(), "haste item", "haste items") +
+                            QStringLiteral(".\n\nAlready in your files by name: ") +
+                            QString::number(weaponCount.known) +
+                            QStringLiteral(" of the weapons (") + weaponFile +
+                            QStringLiteral(") and ") + QString::number(hasteCount.known) +
+                            QStringLiteral(" of the haste items (") + hasteFile +
+                            QStringLiteral(").") + remarks + QStringLiteral("\n\nAdd them to ") +
+                            weaponFile + QStringLiteral(" and ") + hasteFile + QStringLiteral("?");
+    if (!askYesNo(parent, summary)) {
+        return false;
+    }
+    ExistingNames rule = ExistingNames::Keep;
+    if (weaponCount.known + hasteCount.known > 0 &&
+        askYesNo(parent, QStringLiteral("Replace your records whose names the import also "
+                                        "brings (") +
+                             countText(weaponCount.known, "weapon", "weapons") +
+                             QStringLiteral(", ") +
+                             countText(hasteCount.known, "haste item", "haste items") +
+                             QStringLiteral(") with the imported ones?\n\nYes replaces them; "
+                                            "No keeps yours and adds only the new names."))) {
+        rule = ExistingNames::Replace;
+    }
+
+    const ImportWrite written =
+        writeImport(weaponPath, weapons, hastePath, hasteItems, imported, rule);
+    if (!written.write) {
+        showMessage(parent,
+                    fromPathText(written.write.error) +
+                        QStringLiteral("\n\nNeither file was changed."),
+                    MessageIcon::Warning);
+        return false;
+    }
+    auto changed = [rule](const MergeCount& count) {
+        return rule == ExistingNames::Replace ? count.known : 0;
+    };
+    showMessage(parent,
+                QStringLiteral("Added ") + countText(written.weapons.added, "weapon", "weapons") +
+                    QStringLiteral(" and ") +
+                    countText(written.hasteItems.added, "haste item", "haste items") +
+                    QStringLiteral("; replaced ") +
+                    countText(changed(written.weapons), "weapon", "weapons") +
+                    QStringLiteral(" and ") +
+                    countText(changed(written.hasteItems), "haste item", "haste items") +
+                    QStringLiteral(".  New haste items appear in the haste list at the next "
+                                   "start."),
+                MessageIcon::Information);
+    return written.weapons.added > 0 || changed(written.weapons) > 0;
+}
+
+} // namespace hiltmark::ui

@@ -1,0 +1,100 @@
+#include "ui/selectors.h"
+
+#include "ui/data_text.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+namespace hiltmark::ui {
+
+namespace {
+
+constexpr int nameColumn = 0;
+constexpr int hasteColumn = 1;
+
+// An entry's haste as the editors show hastes; nothing for "-- None --".
+QString hasteText(int value, const CalcSettings& settings) {
+    if (value == 0) {
+        return QString();
+    }
+    return fromDataText(showHasteField(value * 0.001, settings)) + QLatin1Char('%');
+}
+
+QTreeView* hasteView(QComboBox* selector) {
+    if (auto* view = qobject_cast<QTreeView*>(selector->view())) {
+        return view;
+    }
+    auto* view = new QTreeView(selector);
+    view->setRootIsDecorated(false);
+    view->setHeaderHidden(true);
+    view->setItemsExpandable(false);
+    view->setUniformRowHeights(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    selector->setView(view);
+    return view;
+}
+
+// The list is as wide as its two columns, however narrow the field is.
+void fitColumns(QComboBox* selector) {
+    QTreeView* view = hasteView(selector);
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    if (header->count() > hasteColumn) {
+        header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+        header->setSectionResizeMode(hasteColumn, QHeaderView::ResizeToContents);
+    }
+    const QAbstractItemView* items = view; // sizeHintForColumn is public there
+    const int gap = view->fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    view->setMinimumWidth(items->sizeHintForColumn(nameColumn) +
+                          items->sizeHintForColumn(hasteColumn) + gap +
+                          view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth());
+}
+
+} // namespace
+
+void keepTypingFromChoosing(QComboBox* selector) {
+    selector->setCompleter(nullptr);
+    // The combo box chooses the entry that a finished edit names; cut those
+    // two connections and keep every other.
+    QLineEdit* edit = selector->lineEdit();
+    QObject::disconnect(edit, SIGNAL(editingFinished()), selector, nullptr);
+    QObject::disconnect(edit, SIGNAL(returnPressed()), selector, nullptr);
+}
+
+void fillHasteSelector(QComboBox* selector, const std::vector<HasteEntry>& entries,
+                       const CalcSettings& settings) {
+    const QSignalBlocker blocker(selector);
+    hasteView(selector);
+    selector->clear();
+    auto* model = qobject_cast<QStandardItemModel*>(selector->model());
+    model->setColumnCount(2);
+    for (const HasteEntry& entry : entries) {
+        auto* name = new QStandardItem(fromDataText(entry.text));
+        name->setData(QVariant(entry.value), Qt::UserRole);
+        auto* haste = new QStandardItem(hasteText(entry.value, settings));
+        haste->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        model->appendRow({name, haste});
+    }
+    selector->setCurrentIndex(-1);
+    fitColumns(selector);
+}
+
+void showHasteValues(QComboBox* selector, const CalcSettings& settings) {
+    auto* model = qobject_cast<QStandardItemModel*>(selector->model());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStandardItem* haste = model->item(row, hasteColumn);
+        if (haste != nullptr) {
+            haste->setText(hasteText(selector->itemData(row).toInt(), settings));
+        }
+    }
+    fitColumns(selector);
+}
+
+} // namespace hiltmark::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/haste_file.h"
+#include "engine/settings.h"
+
+#include <vector>
+
+class QComboBox;
+
+namespace hiltmark::ui {
+
+// For the main window's editable selectors (haste item, primary, off hand):
+// typing changes the text and never the choice. There is no completion, and
+// neither Enter nor leaving the field chooses the entry the text names; only
+// a choice made in the list (mouse, arrow keys, wheel) emits activated.
+void keepTypingFromChoosing(QComboBox* selector);
+
+// The haste selector's list shows each item's haste in a second column beside
+// its name, so items of the same name can be told apart and compared while
+// choosing. The entries' texts stay the names; each carries its value.
+void fillHasteSelector(QComboBox* selector, const std::vector<HasteEntry>& entries,
+                       const CalcSettings& settings);
+
+// Writes the second column again, for settings that show hastes another way.
+void showHasteValues(QComboBox* selector, const CalcSettings& settings);
+
+} // namespace hiltmark::ui

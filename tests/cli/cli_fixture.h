@@ -1,0 +1,105 @@
+#pragma once
+
+#include "cli/cli.h"
+#include "data/haste_file.h"
+#include "data/names.h"
+#include "data/temp_dir.h"
+#include "data/weapon_file.h"
+#include "engine/evaluation.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace hiltmark::test {
+
+// A data folder with a few weapons and haste items, and the command line run
+// in-process against it.
+class CliTest : public ::testing::Test {
+protected:
+    struct Run {
+        int code = 0;
+        std::string out;
+        std::string err;
+    };
+
+    CliTest() {
+        auto add = [this](const char* name, WeaponType type, int damage, int delay) -> Weapon& {
+            Weapon w;
+            w.name = name;
+            w.type = type;
+            w.damage = damage;
+            w.delay = delay;
+            w.usableBy = 0x3fff;
+            weapons.push_back(w);
+            return weapons.back();
+        };
+        weapons.reserve(8);
+        add("Iron Longsword", WeaponType::OneHandSlash, 8, 30);
+        add("Runed Broadsword", WeaponType::OneHandSlash, 12, 28).lore = true;
+        add("Great Maul", WeaponType::TwoHandBlunt, 30, 45);
+        add("Left Dirk", WeaponType::OneHandPiercing, 6, 20).hand = handOffOnly;
+        add("Warrior Blade", WeaponType::OneHandSlash, 10, 25).usableBy = ClassBit::Warrior;
+        add("Old Sword", WeaponType::OneHandSlash, 9, 26).noLongerDropped = true;
+        add("Hidden Sword", WeaponType::OneHandSlash, 9, 26).suppress = true;
+        add("\xC9p\xE9"
+            "e",
+            WeaponType::OneHandPiercing, 7, 22); // Latin-1
+        std::vector<const Weapon*> pointers;
+        for (const Weapon& w : weapons) {
+            pointers.push_back(&w);
+        }
+        EXPECT_TRUE(writeWeaponFile(dir.file(weaponFileName()), pointers));
+
+        const HasteItem cloak{"Cloak of Brisk Steps", 0.15, ""};
+        const HasteItem band{"Windrunner Band", 0.1255, ""};
+        const HasteItem* items[] = {&cloak, &band};
+        EXPECT_TRUE(saveHasteItems(dir.file(hasteFileName()), items));
+    }
+
+    // Runs the command line with --data-dir pointing at the fixture's folder
+    // after the verb.
+    Run run(std::vector<std::string> arguments, bool withDataDir = true) {
+        if (withDataDir && !arguments.empty()) {
+            arguments.insert(arguments.begin() + 1, {"--data-dir", dir.path().string()});
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        Run r;
+        r.code = cli::runCli(arguments, out, err);
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+
+    const Weapon& weapon(const char* name) const {
+        for (const Weapon& w : weapons) {
+            if (w.name == name) {
+                return w;
+            }
+        }
+        throw std::logic_error(name);
+    }
+
+    TempDir dir;
+    std::vector<Weapon> weapons;
+};
+
+// The value after a "  Label:" line of a report, blanks before it dropped;
+// "<missing>" when the report has no such line.
+inline std::string fieldOf(const std::string& report, const std::string& label,
+                           int occurrence = 0) {
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("  " + label, 0) == 0 && occurrence-- == 0) {
+            const std::string rest = line.substr(2 + label.size());
+            const std::size_t start = rest.find_first_not_of(' ');
+            return start == std::string::npos ? std::string() : rest.substr(start);
+        }
+    }
+    return "<missing>";
+}
+
+} // namespace hiltmark::test

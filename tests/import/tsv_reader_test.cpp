@@ -1,0 +1,132 @@
+#include "import/tsv_reader.h"
+
+#include "data/line_reader.h"
+#include "data/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hiltmark {
+namespace {
+
+struct ReadRow {
+    std::size_t line;
+    std::vector<std::string> fields; // escapes resolved
+
+    bool operator==(const ReadRow&) const = default;
+};
+
+std::vector<ReadRow> readAll(TsvReader& reader) {
+    std::vector<ReadRow> rows;
+    TsvRow row;
+    while (reader.next(row)) {
+        ReadRow read{row.line, {}};
+        for (std::string_view field : row.fields) {
+            read.fields.push_back(isNullField(field) ? std::string("<null>")
+                                                     : unescapeField(field));
+        }
+        rows.push_back(std::move(read));
+    }
+    return rows;
+}
+
+// CR LF and LF, a blank line, escapes of every kind, a backslash before a
+// real tab and before a real line break (as a table dump writes them), both
+// forms of NULL, and a last line without a line break.
+const std::string table = "id\tName\r\n"
+                          "1\ta\\tb\\nc\\\\d\\0e\\Z\r\n"
+                          "\r\n"
+                          "2\tsplit\\\tfield\n"
+                          "3\ttwo\\\nlines\n"
+                          "NULL\t\\N\n"
+                          "4\tends with \\r\\\r\n"
+                          "5\tlast";
+
+const std::vector<ReadRow> expectedRows = {
+    {1, {"id", "Name"}},        {2, {"1", std::string("a\tb\nc\\d\0e\x1a", 10)}},
+    {4, {"2", "split\tfield"}}, {5, {"3", "two\nlines"}},
+    {7, {"<null>", "<null>"}},  {8, {"4", "ends with \r\r"}},
+    {9, {"5", "last"}},
+};
+
+TEST(TsvReader, ReadsRowsFieldsEscapesAndLineNumbersFromTextAndFromAFile) {
+    TsvReader fromText(table);
+    EXPECT_EQ(readAll(fromText), expectedRows);
+    EXPECT_EQ(fromText.bytesRead(), table.size());
+
+    test::TempDir dir;
+    test::writeBytes(dir.file("table.tsv"), table);
+    InputFile file(dir.file("table.tsv"));
+    TsvReader fromFile(file.get());
+    EXPECT_EQ(readAll(fromFile), expectedRows);
+    EXPECT_FALSE(fromFile.failed());
+}
+
+TEST(TsvReader, ARowLongerThanTheReadingBlockArrivesWhole) {
+    const std::string longText(700 * 1024, 'x');
+    std::string text = "a\tb\n1\t" + longText + "\\\\\n2\tshort\n";
+    test::TempDir dir;
+    test::writeBytes(dir.file("long.tsv"), text);
+    InputFile file(dir.file("long.tsv"));
+    TsvReader reader(file.get());
+    const std::vector<ReadRow> rows = readAll(reader);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].fields[1], longText + "\\");
+    EXPECT_EQ(rows[2], (ReadRow{3, {"2", "short"}}));
+    EXPECT_EQ(reader.bytesRead(), text.size());
+}
+
+TEST(TsvReader, EmptyInputAndAMissingFileGiveNoRows) {
+    TsvReader empty(std::string_view{});
+    TsvRow row;
+    EXPECT_FALSE(empty.next(row));
+    TsvReader none(static_cast<std::FILE*>(nullptr));
+    EXPECT_FALSE(none.next(row));
+}
+
+TEST(TsvReader, ColumnsAreFoundByNameIgnoringCaseOrderAndAByteOrderMark) {
+    TsvReader reader(std::string_view("Damage\tNAME\tid\tdamage\n"));
+    TsvRow header;
+    ASSERT_TRUE(reader.next(header));
+    const TsvColumns columns(header);
+    EXPECT_EQ(columns.count(), 4u);
+    EXPECT_EQ(columns.find("id"), 2u);
+    EXPECT_EQ(columns.find("name"), 1u);
+    EXPECT_EQ(columns.find("DAMAGE"), 0u); // the first of two
+    EXPECT_EQ(columns.find("delay"), TsvColumns::npos);
+
+    TsvReader marked(std::string_view("\xEF\xBB\xBFid\tname\n"));
+    ASSERT_TRUE(marked.next(header));
+    EXPECT_EQ(TsvColumns(header).find("id"), 0u);
+}
+
+TEST(TsvReader, WholeNumbers) {
+    struct Case {
+        const char* raw;
+        std::optional<long long> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"-17", -17},
+        {"+5", 5},
+        {"NULL", 0},
+        {"\\N", 0},
+        {"9223372036854775807", 9223372036854775807LL},
+        {"-9223372036854775808", -9223372036854775807LL - 1},
+        {"9223372036854775808", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"12x", std::nullopt},
+        {" 12", std::nullopt},
+        {"1.5", std::nullopt},
+        {"null", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(integerField(c.raw), c.value) << c.raw;
+    }
+}
+
+} // namespace
+} // namespace hiltmark

@@ -1,0 +1,34 @@
+#!/bin/sh
+# Makes the Debian package with cpack and checks its files and dependencies.
+# Usage: package_test.sh <build dir> [cpack]
+set -eu
+build=$1
+cpack=${2:-cpack}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+"$cpack" --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$work"/*.deb) || fail "cpack made no .deb"
+[ "$(dpkg-deb -f "$deb" Package)" = hiltmark ] || fail "the package is not named hiltmark"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libc6 qt6-qpa-plugins; do
+    echo "$depends" | grep -q "$needed" || fail "Depends lacks $needed: $depends"
+done
+files=$(dpkg-deb -c "$deb")
+for path in ./usr/bin/hiltmark ./usr/bin/hiltmark-cli ./usr/bin/hiltmark-launch \
+    ./usr/share/applications/org.hiltmark.Hiltmark.desktop \
+    ./usr/share/metainfo/org.hiltmark.Hiltmark.metainfo.xml \
+    ./usr/share/icons/hicolor/48x48/apps/org.hiltmark.Hiltmark.png \
+    ./usr/share/hiltmark/starter/weapon.1.85.txt; do
+    echo "$files" | grep -q " $path\$" || fail "the package lacks $path"
+done
+dpkg-deb -x "$deb" "$work/root"
+grep -qx 'Exec="/usr/bin/hiltmark-launch"' "$work/root/usr/share/applications/org.hiltmark.Hiltmark.desktop" ||
+    fail "the packaged desktop entry does not run /usr/bin/hiltmark-launch"
+echo "$(basename "$deb"): Depends: $depends"
