@@ -3,6 +3,7 @@
 // call runs beside them as the baseline: the least any opening can cost.
 #include "data/weapon_list.h"
 #include "ui/weapon_file_dialog.h"
+#include "ui_bench_main.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -89,16 +90,5 @@ BENCHMARK(BM_BaselineListBoxFill)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

@@ -289,6 +289,15 @@ void applyProfileFile(const std::string& path, Choices& choices) {
 
 } // namespace
 
+std::string_view skillOptionName(WeaponSkill skill) {
+    for (const SkillName& s : skillNames) {
+        if (s.skill == skill) {
+            return s.option;
+        }
+    }
+    return {};
+}
+
 std::string classNameOf(ClassMask classBit) {
     return std::string(className(std::countr_zero(static_cast<unsigned>(classBit))));
 }
@@ -316,10 +325,10 @@ void addDataFileOptions(CLI::App& command, DataFileOptions& options) {
                         " (default: the working directory)")
         ->type_name("DIR")
         ->group("Data files");
-    command.add_option("--weapon-file", options.weaponFile, "The weapon file to read instead")
+    command.add_option("--weapon-file", options.weaponFile, "The weapon file to use instead")
         ->type_name("FILE")
         ->group("Data files");
-    command.add_option("--haste-file", options.hasteFile, "The haste item file to read instead")
+    command.add_option("--haste-file", options.hasteFile, "The haste item file to use instead")
         ->type_name("FILE")
         ->group("Data files");
 }

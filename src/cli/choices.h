@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hiltmark::cli {
@@ -62,6 +63,10 @@ struct Choices {
     // The weapons the choices point into.
     std::unique_ptr<WeaponList> weapons;
 };
+
+// The name --skill takes for a skill ("1h-slash", "double-attack"); empty for
+// SkillNone.
+std::string_view skillOptionName(WeaponSkill skill);
 
 // "Warrior" ... "Monk" for one rated class's bit.
 std::string classNameOf(ClassMask classBit);

@@ -9,6 +9,8 @@
 // The verbs read the data files through src/data and rate through
 // src/engine, exactly as the main window does (choices.h turns the options
 // into the window's choices); everything they print is made in output.h.
+// import brings a server's tables into the data files through src/import, as
+// the window's import command does.
 // Nothing here includes Qt.
 
 #include <iosfwd>

@@ -1,28 +1,15 @@
 #include "cli/output.h"
 
+#include "engine/codepage.h"
 #include "engine/labels.h"
 #include "engine/text.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace hiltmark::cli {
 
 namespace {
-
-// The data files' texts are 8-bit, read as Latin-1 as the window does; JSON
-// is UTF-8.
-std::string utf8Text(std::string_view latin1) {
-    std::string out;
-    out.reserve(latin1.size());
-    for (const char c : latin1) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x80) {
-            out.push_back(c);
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
-        }
-    }
-    return out;
-}
 
 std::string integerText(int value) {
     return formatText(integerFormat.data(), value);
@@ -106,7 +93,7 @@ void handGroup(std::string& out, const char* title, const HandFields& f, const H
 nlohmann::ordered_json handJson(const HandFields& f, const HandRating& r, bool showValues, int dpm,
                                 int share) {
     nlohmann::ordered_json hand;
-    hand["name"] = utf8Text(f.name);
+    hand["name"] = windows1252ToUtf8(f.name);
     hand["type"] = f.type;
     hand["damage"] = f.hasWeaponFields ? nlohmann::ordered_json(f.damageValue) : nullptr;
     hand["delay"] = f.hasWeaponFields ? nlohmann::ordered_json(f.delayValue) : nullptr;
@@ -116,6 +103,207 @@ nlohmann::ordered_json handJson(const HandFields& f, const HandRating& r, bool s
     hand["dpm"] = dpm;
     hand["share"] = share;
     return hand;
+}
+
+nlohmann::ordered_json hasteSourceJson(HasteSource from) {
+    switch (from) {
+    case HasteSource::HasteItem:
+        return "hasteItem";
+    case HasteSource::ThisWeapon:
+        return "thisWeapon";
+    case HasteSource::OtherHandWeapon:
+        return "otherHandWeapon";
+    case HasteSource::Nothing:
+        break;
+    }
+    return nullptr;
+}
+
+nlohmann::ordered_json outcomeJson(RatingTerms::Outcome outcome) {
+    switch (outcome) {
+    case RatingTerms::Outcome::CannotSwing:
+        return "cannotSwing";
+    case RatingTerms::Outcome::OutOfRange:
+        return "outOfRange";
+    case RatingTerms::Outcome::Rated:
+        break;
+    }
+    return "rated";
+}
+
+// The terms grouped as the breakdown lists them: swings, hit chance, the
+// spread of a hit, double attack, the parts of the DPM, backstab, the DPM.
+nlohmann::ordered_json termsJson(const HandExplanation& hand) {
+    if (hand.held == HandExplanation::Held::Nothing) {
+        return nullptr;
+    }
+    const RatingTerms& t = hand.terms;
+    nlohmann::ordered_json json;
+    json["outcome"] = outcomeJson(t.outcome);
+    json["swings"] = {
+        {"delay", t.delay},
+        {"unhasted", t.unhastedSwings},
+        {"wornHaste", t.wornHaste},
+        {"wornHasteFrom", hasteSourceJson(t.wornHasteFrom)},
+        {"spellHaste", t.spellHaste},
+        {"spellHasteSeconds", t.spellHasteSeconds},
+        {"spellHasteChance", t.spellHasteChance},
+        {"spellHasteFrom", hasteSourceJson(t.spellHasteFrom)},
+        {"spellHasteEffect", t.spellHasteEffect},
+        {"hastened", t.hastenedSwings},
+        {"dualWield", t.dualWield},
+        {"dualWieldChance", t.dualWieldChance},
+        {"perMinute", t.swingsPerMinute},
+    };
+    json["hitChance"] = t.hitChance;
+    const std::string_view skill = skillOptionName(t.skill);
+    json["hit"] = {
+        {"baseStr", t.baseStr},
+        {"weaponStr", t.weaponStr},
+        {"otherHandStr", t.otherHandStr},
+        {"str", t.str},
+        {"skill", skill.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(skill)},
+        {"skillValue", t.skillValue},
+        {"min", t.curveMin},
+        {"mode", t.curveMode},
+        {"max", t.curveMax},
+        {"levelCap", t.levelCap != 0 ? nlohmann::ordered_json(t.levelCap) : nullptr},
+        {"weightMin", t.weightMin},
+        {"weightMode", t.weightMagic},
+        {"weightMax", t.weightMax},
+        {"curveMean", t.curveMean},
+        {"damageBonus", t.damageBonus},
+        {"procLandingChance", t.procLandingChance},
+        {"procDirect", t.procDirect},
+        {"procOverTime", t.procOverTime},
+        {"floored", t.hitsFloored},
+        {"mean", t.meanHit},
+    };
+    json["doubleAttack"] = {{"applies", t.doubleAttack}, {"chance", t.doubleAttackChance}};
+    json["dpmFrom"] = {
+        {"hits", t.curveDpm},
+        {"damageBonus", t.bonusDpm},
+        {"procDirect", t.procDirectDpm},
+        {"procOverTime", t.procOverTimeDpm},
+    };
+    if (t.backstab) {
+        json["backstab"] = {
+            {"skill", t.backstabSkill},
+            {"smallest", t.backstabSmallest},
+            {"mostFrequent", t.backstabMostFrequent},
+            {"extra", t.backstabExtra},
+            {"largest", t.backstabLargest},
+            {"weighted", t.backstabWeighted},
+            {"doubleAttack", t.backstabDoubleAttack},
+            {"hit", t.backstabHit},
+            {"perMinute", t.backstabsPerMinute},
+            {"readiness", t.backstabReadiness},
+            {"dpm", t.backstabDpm},
+        };
+    } else {
+        json["backstab"] = nullptr;
+    }
+    json["floored"] = t.dpmFloored;
+    json["dpm"] = t.dpm;
+    return json;
+}
+
+const char* nextPointKey(NextPoint what) {
+    switch (what) {
+    case NextPoint::WornHaste:
+        return "wornHaste";
+    case NextPoint::Str:
+        return "str";
+    case NextPoint::Level:
+        return "level";
+    case NextPoint::WeaponSkill:
+        return "weaponSkill";
+    case NextPoint::WeaponDamage:
+        break;
+    }
+    return "weaponDamage";
+}
+
+// One entry per next point: what it is in words, and, where it applies, the
+// value now and with the point and the change of the hand's and the total
+// DPM (null where it does not).
+nlohmann::ordered_json nextPointsJson(const HandExplanation& hand,
+                                      const std::vector<NextPointWorth>& next) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const NextPointWorth& worth : next) {
+        auto figure = [&worth](double value) {
+            return worth.applies ? nlohmann::ordered_json(value) : nullptr;
+        };
+        list.push_back({
+            {"what", nextPointKey(worth.what)},
+            {"text", windows1252ToUtf8(describeNextPoint(worth, hand))},
+            {"applies", worth.applies},
+            {"from", figure(worth.from)},
+            {"to", figure(worth.to)},
+            {"hand", figure(worth.handDpm)},
+            {"total", figure(worth.totalDpm)},
+        });
+    }
+    return list;
+}
+
+// Rows of a text and its figures: the texts left-aligned, each column of
+// figures right-aligned, as wide as its widest entry; a row without figures
+// (a heading, a remark) as it is. No blanks at the end of a line.
+std::string columnsText(const std::vector<std::vector<std::string>>& rows) {
+    auto hasFigures = [](const std::vector<std::string>& row) {
+        return std::any_of(row.begin() + (row.empty() ? 0 : 1), row.end(),
+                           [](const std::string& cell) { return !cell.empty(); });
+    };
+    std::vector<std::size_t> widths;
+    for (const std::vector<std::string>& row : rows) {
+        if (hasFigures(row)) {
+            widths.resize(std::max(widths.size(), row.size()));
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                widths[c] = std::max(widths[c], row[c].size());
+            }
+        }
+    }
+    std::string out;
+    for (const std::vector<std::string>& row : rows) {
+        std::string line = row.empty() ? std::string() : row[0];
+        if (hasFigures(row)) {
+            line.append(widths[0] - row[0].size(), ' ');
+            for (std::size_t c = 1; c < row.size(); ++c) {
+                line.append(2 + widths[c] - row[c].size(), ' ');
+                line += row[c];
+            }
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        out += line + '\n';
+    }
+    return out;
+}
+
+// One hand's breakdown as the window's dialog shows it: the title, the terms
+// (headings, then each term indented with its figure), the next points.
+std::string handBreakdown(const HandExplanation& hand, const std::vector<NextPointWorth>& next,
+                          const std::string& hasteItemName) {
+    std::vector<std::vector<std::string>> terms = {
+        {std::string(termsHeadings[0]), std::string(termsHeadings[1])}};
+    for (const ExplanationLine& line : describeHand(hand, hasteItemName)) {
+        if (line.heading) {
+            terms.push_back({"  " + line.text});
+        } else {
+            terms.push_back({"      " + line.text, line.figure});
+        }
+    }
+    std::vector<std::vector<std::string>> points = {{"  " + std::string(nextPointsHeadings[0]),
+                                                     std::string(nextPointsHeadings[1]),
+                                                     std::string(nextPointsHeadings[2])}};
+    for (const NextPointWorth& worth : next) {
+        points.push_back(
+            {"  " + describeNextPoint(worth, hand), handChangeText(worth), totalChangeText(worth)});
+    }
+    return describeHandTitle(hand) + "\n" + columnsText(terms) + std::string(nextPointsCaption) +
+           "\n" + columnsText(points);
 }
 
 } // namespace
@@ -141,26 +329,37 @@ std::string ratingReport(const Choices& choices, const Evaluation& e) {
     return out;
 }
 
-nlohmann::ordered_json ratingJson(const Choices& choices, const Evaluation& e) {
+nlohmann::ordered_json ratingJson(const Choices& choices, const Evaluation& e,
+                                  const HandsExplanation& x) {
     const CharacterProfile& profile = choices.profile;
     nlohmann::ordered_json json;
     json["profile"] = {
         {"class", classNameOf(profile.classBit)},
         {"level", profile.level},
         {"str", profile.str},
-        {"hasteItem", utf8Text(profile.hasteItemName)},
+        {"hasteItem", windows1252ToUtf8(profile.hasteItemName)},
         {"haste", profile.haste},
     };
     json["primary"] = handJson(handFields(choices.primary, choices.primaryName, profile), e.primary,
                                e.primaryShowsValues, e.primaryDpm, e.primaryShare);
+    json["primary"]["terms"] = termsJson(x.primary);
+    json["primary"]["nextPoints"] = nextPointsJson(x.primary, x.primaryNext);
     nlohmann::ordered_json off =
         handJson(handFields(choices.offHand, choices.offHandName, profile), e.offHand,
                  e.offHandShowsValues, e.offHandDpm, e.offHandShare);
     off["rated"] = e.offHandRated;
     off["bash"] = e.offHandIsBash;
+    off["terms"] = termsJson(x.offHand);
+    off["nextPoints"] = nextPointsJson(x.offHand, x.offHandNext);
     json["offHand"] = off;
     json["total"] = e.totalDpm;
     return json;
+}
+
+std::string explanationReport(const Choices& choices, const HandsExplanation& x) {
+    const std::string& hasteItem = choices.profile.hasteItemName;
+    return handBreakdown(x.primary, x.primaryNext, hasteItem) + "\n" +
+           handBreakdown(x.offHand, x.offHandNext, hasteItem);
 }
 
 std::string careerCsv(const std::array<std::int32_t, careerLevels>& series) {

@@ -2,6 +2,7 @@
 
 #include "cli/choices.h"
 #include "engine/evaluation.h"
+#include "engine/explanation.h"
 
 #include <nlohmann/json.hpp>
 
@@ -22,8 +23,16 @@ std::string ratingReport(const Choices& choices, const Evaluation& evaluation);
 
 // The same figures as numbers (texts in UTF-8): min, max, mode, mean and spm as the rating
 // gives them (null where the window leaves the field empty), DPM, shares and
-// total as the whole numbers shown.
-nlohmann::ordered_json ratingJson(const Choices& choices, const Evaluation& evaluation);
+// total as the whole numbers shown. Each hand also carries the terms of its
+// rating (null for a hand not rated), in the order the rating forms them and
+// unrounded, and what the next point of each kind is worth.
+nlohmann::ordered_json ratingJson(const Choices& choices, const Evaluation& evaluation,
+                                  const HandsExplanation& explanation);
+
+// The main window's "Why this DPM" for both hands, one after the other: the
+// hand's title, its terms in words with their figures, and the next points
+// with the change of the hand's and the total DPM.
+std::string explanationReport(const Choices& choices, const HandsExplanation& explanation);
 
 // "level,dpm", then one line per level from 1 to 60.
 std::string careerCsv(const std::array<std::int32_t, careerLevels>& series);

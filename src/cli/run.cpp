@@ -12,7 +12,7 @@ namespace {
 using AddVerb = Verb (*)(CLI::App&);
 
 // The verbs in the order the help lists them.
-constexpr std::array<AddVerb, 2> verbs = {addRateVerb, addCareerVerb};
+constexpr std::array<AddVerb, 3> verbs = {addRateVerb, addCareerVerb, addImportVerb};
 
 } // namespace
 

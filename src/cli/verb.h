@@ -38,5 +38,6 @@ struct Verb {
 // one more of these, listed in runCli.
 Verb addRateVerb(CLI::App& parser);
 Verb addCareerVerb(CLI::App& parser);
+Verb addImportVerb(CLI::App& parser);
 
 } // namespace hiltmark::cli

@@ -1,4 +1,5 @@
-// rate: the main window's read-outs for a character and two weapons.
+// rate: the main window's read-outs for a character and two weapons, and the
+// breakdown of each hand its "Why?" shows.
 #include "cli/choices.h"
 #include "cli/output.h"
 #include "cli/verb.h"
@@ -11,21 +12,40 @@ Verb addRateVerb(CLI::App& parser) {
     struct Options {
         ChoiceOptions choices;
         bool json = false;
+        bool explain = false;
     };
     auto options = std::make_shared<Options>();
     CLI::App* command = parser.add_subcommand(
         "rate", "Rate the primary and the off hand as the main window does: each hand's type, "
-                "damage, delay, the spread of a hit, swings per minute, DPM, shares and total");
+                "damage, delay, the spread of a hit, swings per minute, DPM, shares and total; "
+                "with --explain or --json also why each hand rates what it does and what the "
+                "next point is worth");
     addChoiceOptions(*command, options->choices);
-    command->add_flag("--json", options->json, "Print the figures as JSON");
+    CLI::Option* json = command->add_flag(
+        "--json", options->json,
+        "Print the figures as JSON, each hand with the terms of its rating and what one more "
+        "point of worn haste, STR, level, weapon skill or weapon damage adds to the hand's and "
+        "the total DPM");
+    command
+        ->add_flag("--explain", options->explain,
+                   "After the figures, print each hand's breakdown as the window's \"Why?\" "
+                   "shows it: how the rating forms the DPM, and what the next point is worth")
+        ->excludes(json);
 
     return {command, [options](Console& console) {
                 const Choices c = resolveChoices(options->choices, console);
                 const Evaluation e = evaluateHands(c.primary, c.offHand, c.profile, c.settings);
                 if (options->json) {
-                    console.out << ratingJson(c, e).dump(2) << '\n';
+                    const HandsExplanation x =
+                        explainHands(c.primary, c.offHand, c.profile, c.settings);
+                    console.out << ratingJson(c, e, x).dump(2) << '\n';
                 } else {
                     console.out << ratingReport(c, e);
+                    if (options->explain) {
+                        console.out << '\n'
+                                    << explanationReport(c, explainHands(c.primary, c.offHand,
+                                                                         c.profile, c.settings));
+                    }
                 }
                 return 0;
             }};

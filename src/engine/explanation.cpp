@@ -183,6 +183,22 @@ HandsExplanation explainHands(HandChoice primary, HandChoice offHand,
     return out;
 }
 
+std::string describeHandTitle(const HandExplanation& hand) {
+    const char* side = hand.primaryHand ? "Primary hand" : "Off hand";
+    const int dpm = truncateDpm(hand.rating.dpm);
+    switch (hand.held) {
+    case HandExplanation::Held::Weapon:
+        return formatText("%s: %s, %d DPM", side, hand.weaponName.c_str(), dpm);
+    case HandExplanation::Held::BareHand:
+        return formatText("%s: bare-handed, %d DPM", side, dpm);
+    case HandExplanation::Held::Bash:
+        return formatText("%s: shield bash, %d DPM", side, dpm);
+    case HandExplanation::Held::Nothing:
+        break;
+    }
+    return formatText("%s: not rated", side);
+}
+
 std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
                                           const std::string& hasteItemName) {
     std::vector<ExplanationLine> lines;
@@ -348,6 +364,14 @@ std::string dpmChangeText(double change) {
         return "0.0";
     }
     return formatText("%+.1f", change);
+}
+
+std::string handChangeText(const NextPointWorth& worth) {
+    return worth.applies ? dpmChangeText(worth.handDpm) : "-";
+}
+
+std::string totalChangeText(const NextPointWorth& worth) {
+    return worth.applies ? dpmChangeText(worth.totalDpm) : "-";
 }
 
 } // namespace hiltmark

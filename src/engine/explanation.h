@@ -11,6 +11,7 @@
 #include "engine/weapon.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hiltmark {
@@ -71,6 +72,17 @@ struct ExplanationLine {
     std::string figure;
 };
 
+// The headings a breakdown lists its lines under: the terms and their
+// figures, then the next points with the change of the hand and of the total.
+inline constexpr std::string_view termsHeadings[2] = {"How the rating forms it", "Figure"};
+inline constexpr std::string_view nextPointsCaption =
+    "What the next point is worth (rated again with it):";
+inline constexpr std::string_view nextPointsHeadings[3] = {"One more", "This hand", "Total"};
+
+// "Primary hand: Iron Longsword, 123 DPM", "Off hand: shield bash, 40 DPM",
+// "Off hand: not rated" and the like: what a breakdown is of.
+std::string describeHandTitle(const HandExplanation& hand);
+
 // The terms of a hand in words, in the order the rating forms them. The haste
 // item's name is the profile's (a rating works on a copy without it).
 std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
@@ -82,5 +94,10 @@ std::string describeNextPoint(const NextPointWorth& worth, const HandExplanation
 
 // A change of DPM as it is listed: "+12.3", "-0.4", "0.0".
 std::string dpmChangeText(double change);
+
+// The change of the hand's and of the total DPM as a breakdown lists them;
+// "-" for a point that does not apply.
+std::string handChangeText(const NextPointWorth& worth);
+std::string totalChangeText(const NextPointWorth& worth);
 
 } // namespace hiltmark

@@ -16,4 +16,5 @@
 #include "import/server_tables.h"
 #include "import/spell_rules.h"
 #include "import/starter.h"
+#include "import/summary.h"
 #include "import/tsv_reader.h"

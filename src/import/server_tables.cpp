@@ -1,6 +1,7 @@
 #include "import/server_tables.h"
 
 #include "data/line_reader.h"
+#include "engine/codepage.h"
 #include "engine/labels.h"
 #include "engine/text.h"
 #include "import/spell_rules.h"
@@ -173,10 +174,22 @@ std::int16_t clamp16(long long value) {
         value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
-// A valid UTF-8 text that is not plain ASCII, as the program's 8-bit text
-// (Latin-1); characters beyond it become "?". Nothing when the text is not
-// UTF-8, which leaves it as 8-bit text already.
-std::optional<std::string> latin1OfUtf8(std::string_view text) {
+// One character as the program's 8-bit text: the control characters U+0080
+// to U+009F as a blank, as the other control characters; "?" for a character
+// the set does not hold.
+char eightBitOf(char32_t code) {
+    if (code >= 0x80 && code < 0xA0) {
+        return ' ';
+    }
+    if (const std::optional<unsigned char> byte = windows1252Byte(code)) {
+        return static_cast<char>(*byte);
+    }
+    return '?';
+}
+
+// A valid UTF-8 text that is not plain ASCII, as the program's 8-bit text.
+// Nothing when the text is not UTF-8, which leaves it as 8-bit text already.
+std::optional<std::string> eightBitOfUtf8(std::string_view text) {
     std::string out;
     bool wide = false;
     for (std::size_t i = 0; i < text.size();) {
@@ -190,7 +203,7 @@ std::optional<std::string> latin1OfUtf8(std::string_view text) {
         if (length == 0 || c > 0xF4 || i + length > text.size()) {
             return std::nullopt;
         }
-        unsigned long code = c & (0x7F >> length);
+        char32_t code = c & (0x7F >> length);
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
             if ((next & 0xC0) != 0x80) {
@@ -198,7 +211,12 @@ std::optional<std::string> latin1OfUtf8(std::string_view text) {
             }
             code = (code << 6) | (next & 0x3F);
         }
-        out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+        // Overlong forms, surrogates and numbers past U+10FFFF are no UTF-8.
+        constexpr char32_t shortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < shortest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+            return std::nullopt;
+        }
+        out.push_back(eightBitOf(code));
         wide = true;
         i += length;
     }
@@ -216,8 +234,8 @@ std::string importedText(std::string_view raw) {
         return {};
     }
     std::string text = unescapeField(raw);
-    if (std::optional<std::string> latin = latin1OfUtf8(text)) {
-        text = std::move(*latin);
+    if (std::optional<std::string> eightBit = eightBitOfUtf8(text)) {
+        text = std::move(*eightBit);
     }
     for (char& c : text) {
         const auto u = static_cast<unsigned char>(c);

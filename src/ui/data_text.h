@@ -12,12 +12,9 @@ class QWidget;
 
 namespace hiltmark::ui {
 
-// The data files' texts are 8-bit, in the Western Windows character set: the
-// bytes 0x80 to 0x9F are the euro sign, the curly quotes, the dashes and the
-// like, every other byte is the Latin-1 character of that number. Every text
-// crosses between the files and the controls through these two functions.
-// The five bytes the set leaves unassigned come back as the control
-// characters of their number, so any file text survives a trip through a
+// The data files' texts are 8-bit, in the Western Windows character set
+// (engine/codepage.h). Every text crosses between the files and the controls
+// through these two functions, and any file text survives a trip through a
 // control unchanged.
 QString fromDataText(std::string_view text);
 

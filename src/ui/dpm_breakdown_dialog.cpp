@@ -21,20 +21,13 @@ QTableWidgetItem* cell(const std::string& text, Qt::Alignment alignment = Qt::Al
     return item;
 }
 
-std::string handTitle(const HandExplanation& hand) {
-    const char* side = hand.primaryHand ? "Primary hand" : "Off hand";
-    const int dpm = truncateDpm(hand.rating.dpm);
-    switch (hand.held) {
-    case HandExplanation::Held::Weapon:
-        return formatText("%s: %s, %d DPM", side, hand.weaponName.c_str(), dpm);
-    case HandExplanation::Held::BareHand:
-        return formatText("%s: bare-handed, %d DPM", side, dpm);
-    case HandExplanation::Held::Bash:
-        return formatText("%s: shield bash, %d DPM", side, dpm);
-    case HandExplanation::Held::Nothing:
-        break;
+template <std::size_t N>
+void setHeadings(QTableWidget* table, const std::string_view (&headings)[N]) {
+    QStringList labels;
+    for (const std::string_view heading : headings) {
+        labels << fromDataText(heading);
     }
-    return formatText("%s: not rated", side);
+    table->setHorizontalHeaderLabels(labels);
 }
 
 } // namespace
@@ -45,7 +38,7 @@ DpmBreakdownDialog::DpmBreakdownDialog(const HandExplanation& hand,
     : QDialog(parent), m_ui(std::make_unique<::Ui::DpmBreakdownDialog>()) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
-    m_ui->handLabel->setText(fromDataText(handTitle(hand)));
+    m_ui->handLabel->setText(fromDataText(describeHandTitle(hand)));
     QFont title = m_ui->handLabel->font();
     title.setBold(true);
     m_ui->handLabel->setFont(title);
@@ -58,6 +51,7 @@ DpmBreakdownDialog::~DpmBreakdownDialog() = default;
 
 void DpmBreakdownDialog::showTerms(const HandExplanation& hand, const std::string& hasteItemName) {
     QTableWidget* table = m_ui->termsTable;
+    setHeadings(table, termsHeadings);
     const std::vector<ExplanationLine> lines = describeHand(hand, hasteItemName);
     table->setRowCount(static_cast<int>(lines.size()));
     QFont bold = table->font();
@@ -83,16 +77,16 @@ void DpmBreakdownDialog::showTerms(const HandExplanation& hand, const std::strin
 
 void DpmBreakdownDialog::showNextPoints(const HandExplanation& hand,
                                         const std::vector<NextPointWorth>& next) {
+    m_ui->nextLabel->setText(fromDataText(nextPointsCaption));
     QTableWidget* table = m_ui->nextTable;
+    setHeadings(table, nextPointsHeadings);
     table->setRowCount(static_cast<int>(next.size()));
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
     for (int row = 0; row < static_cast<int>(next.size()); ++row) {
         const NextPointWorth& worth = next[static_cast<std::size_t>(row)];
         table->setItem(row, 0, cell(describeNextPoint(worth, hand)));
-        const std::string handChange = worth.applies ? dpmChangeText(worth.handDpm) : "-";
-        const std::string totalChange = worth.applies ? dpmChangeText(worth.totalDpm) : "-";
-        table->setItem(row, 1, cell(handChange, Qt::AlignRight));
-        table->setItem(row, 2, cell(totalChange, Qt::AlignRight));
+        table->setItem(row, 1, cell(handChangeText(worth), Qt::AlignRight));
+        table->setItem(row, 2, cell(totalChangeText(worth), Qt::AlignRight));
     }
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);

@@ -5,6 +5,7 @@
 #include "engine/text.h"
 #include "import/merge.h"
 #include "import/server_tables.h"
+#include "import/summary.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
@@ -51,8 +52,8 @@ ServerImport readTables(QWidget* parent, const std::string& items, const std::st
     });
 }
 
-QString countText(std::size_t n, const char* one, const char* many) {
-    return QString::number(n) + QLatin1Char(' ') + QString::fromLatin1(n == 1 ? one : many);
+QString countString(std::size_t n, const char* one, const char* many) {
+    return QString::fromLatin1(countText(n, one, many));
 }
 
 // The remarks on rows of the tables, the first few of them in full.
@@ -66,11 +67,11 @@ QString reportsText(const std::vector<ImportReport>& reports) {
     }
     QString text =
         QStringLiteral("\n\n") +
-        countText(skipped, "row could not be read and is", "rows could not be read and are") +
+        countString(skipped, "row could not be read and is", "rows could not be read and are") +
         QStringLiteral(" left out");
     if (reports.size() > skipped) {
         text += QStringLiteral("; ") +
-                countText(reports.size() - skipped, "item lacks", "items lack") +
+                countString(reports.size() - skipped, "item lacks", "items lack") +
                 QStringLiteral(" a spell");
     }
     text += QLatin1Char(':');
@@ -138,17 +139,11 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
 
     const QString weaponFile = fileName(weaponPath);
     const QString hasteFile = fileName(hastePath);
-    const QString summary = QStringLiteral("The server's tables hold ") +
-                            countText(imported.weapons.size(), "melee weapon", "melee weapons") +
-                            QStringLiteral(" and ") +
-                            countText(imported.hasteItems.size(), "haste item", "haste items") +
-                            QStringLiteral(".\n\nAlready in your files by name: ") +
-                            QString::number(weaponCount.known) +
-                            QStringLiteral(" of the weapons (") + weaponFile +
-                            QStringLiteral(") and ") + QString::number(hasteCount.known) +
-                            QStringLiteral(" of the haste items (") + hasteFile +
-                            QStringLiteral(").") + remarks + QStringLiteral("\n\nAdd them to ") +
-                            weaponFile + QStringLiteral(" and ") + hasteFile + QStringLiteral("?");
+    const QString summary =
+        fromPathText(importSummaryText(imported, weaponCount, hasteCount, toPathText(weaponFile),
+                                       toPathText(hasteFile))) +
+        remarks + QStringLiteral("\n\nAdd them to ") + weaponFile + QStringLiteral(" and ") +
+        hasteFile + QStringLiteral("?");
     if (!askYesNo(parent, summary)) {
         return false;
     }
@@ -156,9 +151,9 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
     if (weaponCount.known + hasteCount.known > 0 &&
         askYesNo(parent, QStringLiteral("Replace your records whose names the import also "
                                         "brings (") +
-                             countText(weaponCount.known, "weapon", "weapons") +
+                             countString(weaponCount.known, "weapon", "weapons") +
                              QStringLiteral(", ") +
-                             countText(hasteCount.known, "haste item", "haste items") +
+                             countString(hasteCount.known, "haste item", "haste items") +
                              QStringLiteral(") with the imported ones?\n\nYes replaces them; "
                                             "No keeps yours and adds only the new names."))) {
         rule = ExistingNames::Replace;
@@ -173,21 +168,13 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
                     MessageIcon::Warning);
         return false;
     }
-    auto changed = [rule](const MergeCount& count) {
-        return rule == ExistingNames::Replace ? count.known : 0;
-    };
-    showMessage(parent,
-                QStringLiteral("Added ") + countText(written.weapons.added, "weapon", "weapons") +
-                    QStringLiteral(" and ") +
-                    countText(written.hasteItems.added, "haste item", "haste items") +
-                    QStringLiteral("; replaced ") +
-                    countText(changed(written.weapons), "weapon", "weapons") +
-                    QStringLiteral(" and ") +
-                    countText(changed(written.hasteItems), "haste item", "haste items") +
-                    QStringLiteral(".  New haste items appear in the haste list at the next "
-                                   "start."),
-                MessageIcon::Information);
-    return written.weapons.added > 0 || changed(written.weapons) > 0;
+    showMessage(
+        parent,
+        QString::fromLatin1(importResultText(written.weapons, written.hasteItems, rule, true)) +
+            QStringLiteral("  New haste items appear in the haste list at the next "
+                           "start."),
+        MessageIcon::Information);
+    return written.weapons.added > 0 || replacedCount(written.weapons, rule) > 0;
 }
 
 } // namespace hiltmark::ui

@@ -14,10 +14,13 @@
 #include "ui/control_id.h"
 #include "ui/data_text.h"
 #include "ui/dpm_breakdown_dialog.h"
+#include "ui/finder_dialog.h"
 #include "ui/haste_file_dialog.h"
 #include "ui/import_command.h"
+#include "ui/log_split_dialog.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
+#include "ui/platform/system_menu.h"
 #include "ui/platform/wait_cursor.h"
 #include "ui/selectors.h"
 #include "ui/weapon_editor_dialog.h"
@@ -124,6 +127,10 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
 
     m_ui->setupUi(this);
     buildMenus();
+    if (m_hiddenMode) {
+        connect(addSystemMenuCommand(this, splitLogCommand, QStringLiteral("Split EQ Log")),
+                &QAction::triggered, this, [this] { runLogSplitter(this); });
+    }
     setWindowIcon(programIcon());
 
     auto* digits =
@@ -282,6 +289,7 @@ void MainDialog::connectControls() {
             [this] { showWeaponInfo(m_ui->primaryCombo); });
     connect(ui.offInfoButton, &QPushButton::clicked, this,
             [this] { showWeaponInfo(m_ui->offCombo); });
+    connect(ui.findButton, &QPushButton::clicked, this, [this] { findWeaponsCommand(); });
 }
 
 void MainDialog::fillClassList() {
@@ -337,6 +345,13 @@ void MainDialog::editWeaponFileCommand() {
         reloadWeaponList();
         showRefilledChoices();
     }
+}
+
+void MainDialog::findWeaponsCommand() {
+    FinderDialog dialog(m_ui->primaryDpmEdit->text(), m_ui->offDpmEdit->text(),
+                        m_ui->totalEdit->text(), m_profile, primaryChoice().carried(),
+                        offHandChoice().carried(), m_settings, this);
+    dialog.exec();
 }
 
 void MainDialog::reloadWeaponList() {

@@ -100,6 +100,9 @@ public:
     // "Edit &weapon file...": after OK the weapon file is read again and both
     // selectors are refilled.
     void editWeaponFileCommand();
+    // "Find weapons...": the finder on the three DPM texts, the profile, the
+    // two hands' weapons and the settings; nothing is read back.
+    void findWeaponsCommand();
 
     // Every way of closing ends here: the profile is written, the help window
     // closed.

@@ -12,9 +12,10 @@
 // chooser goes through prompter.h (tests install a scripted one), and the wait
 // cursor and the help window live there too.
 //
-// Texts of the data files are 8-bit and cross into Qt as Latin-1, so every byte
-// of a weapon or haste item name comes back unchanged; file paths cross in the
-// file system's own encoding.
+// Texts of the data files are 8-bit in the Western Windows character set and
+// cross into Qt through data_text.h, so every byte of a weapon or haste item
+// name comes back unchanged; file paths cross in the file system's own
+// encoding.
 
 #include "ui/control_id.h"
 #include "ui/main_dialog.h"

@@ -36,7 +36,7 @@ protected:
             weapons.push_back(w);
             return weapons.back();
         };
-        weapons.reserve(8);
+        weapons.reserve(16); // the references add returns stay valid
         add("Iron Longsword", WeaponType::OneHandSlash, 8, 30);
         add("Runed Broadsword", WeaponType::OneHandSlash, 12, 28).lore = true;
         add("Great Maul", WeaponType::TwoHandBlunt, 30, 45);
@@ -46,7 +46,17 @@ protected:
         add("Hidden Sword", WeaponType::OneHandSlash, 9, 26).suppress = true;
         add("\xC9p\xE9"
             "e",
-            WeaponType::OneHandPiercing, 7, 22); // Latin-1
+            WeaponType::OneHandPiercing, 7, 22);
+        // Procs of both kinds and a haste proc; the name has bytes of the
+        // Western Windows set outside Latin-1 (a curly apostrophe, the euro
+        // sign).
+        Weapon& stiletto = add("Vyer\x92s \x80 Stiletto", WeaponType::OneHandPiercing, 7, 21);
+        stiletto.procName = "Storm Bite";
+        stiletto.procDamage = 40;
+        stiletto.procDotDamage = 90;
+        stiletto.procDotSeconds = 18;
+        stiletto.haste = 0.25;
+        stiletto.hasteSpellSeconds = 30;
         std::vector<const Weapon*> pointers;
         for (const Weapon& w : weapons) {
             pointers.push_back(&w);

@@ -367,7 +367,7 @@ TEST_F(RateTest, JsonCarriesTheSameFiguresAndLeavesEmptyFieldsNull) {
     EXPECT_TRUE(off["damage"].is_null());
     EXPECT_EQ(json["total"], e.totalDpm);
 
-    // Names are the files' Latin-1 bytes; JSON gets them in UTF-8, the text
+    // Names are the files' 8-bit bytes; JSON gets them in UTF-8, the text
     // report as they are.
     const Run latin1 = run({"rate", "--primary",
                             "\xC9p\xE9"

@@ -1,5 +1,7 @@
 #include "engine/evaluation.h"
 
+#include "records.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,22 +11,10 @@ namespace hiltmark {
 namespace {
 
 Weapon makeWeapon(WeaponType type, int damage, int delay, bool allowsBash = false) {
-    Weapon w;
-    w.name = "Test weapon";
-    w.type = type;
-    w.damage = damage;
-    w.delay = delay;
+    Weapon w = test::weaponOf(type, damage, delay);
     w.allowsBash = allowsBash;
     w.usableBy = 0x3fff;
     return w;
-}
-
-CharacterProfile makeProfile(ClassMask classBit, int level, int str) {
-    CharacterProfile p;
-    p.classBit = classBit;
-    p.level = static_cast<std::uint16_t>(level);
-    p.str = static_cast<std::uint16_t>(str);
-    return p;
 }
 
 HandRating direct(const Weapon& weapon, CharacterProfile profile, const Weapon* other,
@@ -36,7 +26,7 @@ HandRating direct(const Weapon& weapon, CharacterProfile profile, const Weapon* 
 }
 
 TEST(EvaluationTest, MonkFistIsRatedAsBareHandWithBonusAndHandToHandSkill) {
-    const CharacterProfile monk = makeProfile(ClassBit::Monk, 50, 100);
+    const CharacterProfile monk = test::characterOf(ClassBit::Monk, 50, 100);
     const Weapon bare = bareHandWeapon(monk);
     EXPECT_EQ(bare.type, WeaponType::HandToHand);
     EXPECT_EQ(bare.damage, 14);
@@ -58,7 +48,7 @@ TEST(EvaluationTest, MonkFistIsRatedAsBareHandWithBonusAndHandToHandSkill) {
 }
 
 TEST(EvaluationTest, OffHandFistGetsTheDualWieldFactorAndThePrimaryWeapon) {
-    const CharacterProfile monk = makeProfile(ClassBit::Monk, 50, 100);
+    const CharacterProfile monk = test::characterOf(ClassBit::Monk, 50, 100);
     Weapon staff = makeWeapon(WeaponType::OneHandBlunt, 10, 30);
     staff.modStr = 20;
     const Evaluation e =
@@ -75,7 +65,7 @@ TEST(EvaluationTest, OffHandFistGetsTheDualWieldFactorAndThePrimaryWeapon) {
 }
 
 TEST(EvaluationTest, PaladinWithOneHandedPrimaryIsRatedWithAShieldBash) {
-    const CharacterProfile paladin = makeProfile(ClassBit::Paladin, 50, 150);
+    const CharacterProfile paladin = test::characterOf(ClassBit::Paladin, 50, 150);
     Weapon mace = makeWeapon(WeaponType::OneHandBlunt, 12, 30);
     mace.haste = 0.2;
     const Evaluation e =
@@ -119,7 +109,7 @@ TEST(EvaluationTest, BashDependsOnClassPrimaryTypeAllowsBashAndSuppression) {
         CalcSettings settings;
         settings.suppressBash = c.suppressBash;
         const Evaluation e = evaluateHands(HandChoice::holding(w), HandChoice::noChoice(),
-                                           makeProfile(c.classBit, 60, 150), settings);
+                                           test::characterOf(c.classBit, 60, 150), settings);
         EXPECT_EQ(e.offHandRated, c.bash);
         EXPECT_EQ(e.offHandIsBash, c.bash);
         if (!c.bash) {
@@ -131,7 +121,7 @@ TEST(EvaluationTest, BashDependsOnClassPrimaryTypeAllowsBashAndSuppression) {
 TEST(EvaluationTest, ShieldBashOfALevel60Warrior) {
     // Bash skill 240, STR 200, damage 6, delay 100: hits 1, 12, 26.4, mean
     // 8.49; six swings without dual wield or double attack; 8.49 x 0.6 x 6.
-    const CharacterProfile warrior = makeProfile(ClassBit::Warrior, 60, 200);
+    const CharacterProfile warrior = test::characterOf(ClassBit::Warrior, 60, 200);
     const Weapon sword = makeWeapon(WeaponType::OneHandSlash, 20, 30);
     const Evaluation e =
         evaluateHands(HandChoice::holding(sword), HandChoice::noChoice(), warrior, CalcSettings{});
@@ -155,7 +145,7 @@ TEST(EvaluationTest, NoneInTheOffHandOfABashClassRatesAsAnEmptyOffHand) {
     const Weapon maul = makeWeapon(WeaponType::TwoHandBlunt, 30, 45);
     const Weapon shieldMaul = makeWeapon(WeaponType::TwoHandBlunt, 30, 45, true);
     for (ClassMask c : {ClassBit::Warrior, ClassBit::Paladin, ClassBit::ShadowKnight}) {
-        const CharacterProfile p = makeProfile(c, 60, 200);
+        const CharacterProfile p = test::characterOf(c, 60, 200);
         for (const HandChoice primary :
              {HandChoice::holding(sword), HandChoice::holding(maul),
               HandChoice::holding(shieldMaul), HandChoice::emptyHand(), HandChoice::noChoice()}) {
@@ -174,14 +164,15 @@ TEST(EvaluationTest, NoneInTheOffHandOfABashClassRatesAsAnEmptyOffHand) {
                 .offHandIsBash);
     }
     // Every other class rates "-- None --" bare-handed, a Monk's fists included.
-    const CharacterProfile monk = makeProfile(ClassBit::Monk, 60, 200);
+    const CharacterProfile monk = test::characterOf(ClassBit::Monk, 60, 200);
     const Evaluation fist =
         evaluateHands(HandChoice::holding(sword), HandChoice::emptyHand(), monk, CalcSettings{});
     EXPECT_TRUE(fist.offHandRated);
     EXPECT_FALSE(fist.offHandIsBash);
     EXPECT_GT(fist.offHandDpm, 0);
-    const Evaluation ranger = evaluateHands(HandChoice::holding(sword), HandChoice::emptyHand(),
-                                            makeProfile(ClassBit::Ranger, 60, 200), CalcSettings{});
+    const Evaluation ranger =
+        evaluateHands(HandChoice::holding(sword), HandChoice::emptyHand(),
+                      test::characterOf(ClassBit::Ranger, 60, 200), CalcSettings{});
     EXPECT_TRUE(ranger.offHandRated);
     EXPECT_FALSE(ranger.offHandIsBash);
 }
@@ -189,7 +180,7 @@ TEST(EvaluationTest, NoneInTheOffHandOfABashClassRatesAsAnEmptyOffHand) {
 TEST(EvaluationTest, FiguresStayInTheirRangeWithNegativeDamage) {
     // A weapon of negative damage rates as one of damage 0: the hand keeps the
     // damage bonus and the total and the shares stay between 0 and 100 %.
-    const CharacterProfile warrior = makeProfile(ClassBit::Warrior, 60, 200);
+    const CharacterProfile warrior = test::characterOf(ClassBit::Warrior, 60, 200);
     const Weapon negative = makeWeapon(WeaponType::OneHandSlash, -2000000, 30);
     const Weapon zero = makeWeapon(WeaponType::OneHandSlash, 0, 30);
     const Weapon sword = makeWeapon(WeaponType::OneHandSlash, 20, 30);
@@ -218,7 +209,7 @@ TEST(EvaluationTest, FiguresStayInTheirRangeWithNegativeDamage) {
 TEST(EvaluationTest, CareerSeriesNeverWraps) {
     // Each level's total is a sum of two whole figures; at the extremes it
     // stops at the largest integer instead of wrapping, and is never negative.
-    const CharacterProfile warrior = makeProfile(ClassBit::Warrior, 60, 200);
+    const CharacterProfile warrior = test::characterOf(ClassBit::Warrior, 60, 200);
     for (int damage : {INT_MIN, -1000000, INT_MAX}) {
         const Weapon w = makeWeapon(WeaponType::OneHandSlash, damage, 1);
         const auto series =
@@ -233,14 +224,15 @@ TEST(EvaluationTest, CareerSeriesNeverWraps) {
 }
 
 TEST(EvaluationTest, AnEmptyPrimaryHandGivesNoBash) {
-    const Evaluation e = evaluateHands(HandChoice::emptyHand(), HandChoice::noChoice(),
-                                       makeProfile(ClassBit::Warrior, 60, 150), CalcSettings{});
+    const Evaluation e =
+        evaluateHands(HandChoice::emptyHand(), HandChoice::noChoice(),
+                      test::characterOf(ClassBit::Warrior, 60, 150), CalcSettings{});
     EXPECT_FALSE(e.offHandRated);
 }
 
 TEST(EvaluationTest, TotalsAndSharesOfTwoHands) {
     // 738.99 in the primary hand and 394.85 in the off hand.
-    const CharacterProfile warrior = makeProfile(ClassBit::Warrior, 60, 200);
+    const CharacterProfile warrior = test::characterOf(ClassBit::Warrior, 60, 200);
     const Weapon sword = makeWeapon(WeaponType::OneHandSlash, 20, 30);
     const Evaluation e = evaluateHands(HandChoice::holding(sword), HandChoice::holding(sword),
                                        warrior, CalcSettings{});
@@ -264,8 +256,9 @@ TEST(EvaluationTest, SharesOfEdgeTotals) {
 }
 
 TEST(EvaluationTest, NothingChosenRatesAllZeros) {
-    const Evaluation e = evaluateHands(HandChoice::noChoice(), HandChoice::noChoice(),
-                                       makeProfile(ClassBit::Warrior, 50, 110), CalcSettings{});
+    const Evaluation e =
+        evaluateHands(HandChoice::noChoice(), HandChoice::noChoice(),
+                      test::characterOf(ClassBit::Warrior, 50, 110), CalcSettings{});
     EXPECT_EQ(e.primary, HandRating{});
     EXPECT_EQ(e.offHand, HandRating{});
     EXPECT_EQ(e.primaryDpm, 0);
@@ -280,7 +273,7 @@ TEST(EvaluationTest, NothingChosenRatesAllZeros) {
 }
 
 TEST(EvaluationTest, BareHandsOfANonMonkRateAsZerosWithoutInfinity) {
-    const CharacterProfile rogue = makeProfile(ClassBit::Rogue, 50, 110);
+    const CharacterProfile rogue = test::characterOf(ClassBit::Rogue, 50, 110);
     const Evaluation e =
         evaluateHands(HandChoice::emptyHand(), HandChoice::emptyHand(), rogue, CalcSettings{});
     for (const HandRating* r : {&e.primary, &e.offHand}) {
@@ -298,7 +291,7 @@ TEST(EvaluationTest, BareHandsOfANonMonkRateAsZerosWithoutInfinity) {
 }
 
 TEST(EvaluationTest, CareerSeriesRatesEveryLevelAndLeavesTheProfileAlone) {
-    CharacterProfile warrior = makeProfile(ClassBit::Warrior, 37, 200);
+    CharacterProfile warrior = test::characterOf(ClassBit::Warrior, 37, 200);
     warrior.hasteItemName = "Cloak of Flames";
     warrior.haste = 0.21;
     Weapon sword = makeWeapon(WeaponType::OneHandSlash, 20, 30);
@@ -322,7 +315,7 @@ TEST(EvaluationTest, CareerSeriesRatesEveryLevelAndLeavesTheProfileAlone) {
 
 TEST(EvaluationTest, CareerSeriesOfNothingChosenIsAllZeros) {
     const auto series = careerSeries(HandChoice::noChoice(), HandChoice::noChoice(),
-                                     makeProfile(ClassBit::Warrior, 50, 110), CalcSettings{});
+                                     test::characterOf(ClassBit::Warrior, 50, 110), CalcSettings{});
     for (std::int32_t v : series) {
         EXPECT_EQ(v, 0);
     }

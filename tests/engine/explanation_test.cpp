@@ -1,5 +1,7 @@
 #include "engine/explanation.h"
 
+#include "records.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,22 +9,8 @@
 namespace hiltmark {
 namespace {
 
-Weapon makeWeapon(WeaponType type, int damage, int delay) {
-    Weapon w;
-    w.name = "Test weapon";
-    w.type = type;
-    w.damage = damage;
-    w.delay = delay;
-    return w;
-}
-
-CharacterProfile makeProfile(ClassMask classBit, int level, int str) {
-    CharacterProfile p;
-    p.classBit = classBit;
-    p.level = static_cast<std::uint16_t>(level);
-    p.str = static_cast<std::uint16_t>(str);
-    return p;
-}
+using test::characterOf;
+using test::weaponOf;
 
 const NextPointWorth& pointOf(const std::vector<NextPointWorth>& points, NextPoint what) {
     const auto found = std::find_if(points.begin(), points.end(),
@@ -36,9 +24,9 @@ const NextPointWorth& pointOf(const std::vector<NextPointWorth>& points, NextPoi
 class NextPointTest : public ::testing::Test {
 protected:
     NextPointTest() { warrior.setUnmaxedSkill(WeaponSkill::SkillOneHandSlash, 200); }
-    CharacterProfile warrior = makeProfile(ClassBit::Warrior, 59, 200);
-    Weapon sword = makeWeapon(WeaponType::OneHandSlash, 20, 30);
-    Weapon dagger = makeWeapon(WeaponType::OneHandPiercing, 8, 20);
+    CharacterProfile warrior = characterOf(ClassBit::Warrior, 59, 200);
+    Weapon sword = weaponOf(WeaponType::OneHandSlash, 20, 30);
+    Weapon dagger = weaponOf(WeaponType::OneHandPiercing, 8, 20);
 };
 
 TEST_F(NextPointTest, EachPointIsTheChangeOfASecondRating) {
@@ -169,9 +157,9 @@ std::vector<std::string> headings(const std::vector<ExplanationLine>& lines) {
 
 TEST(ExplanationTest, TheWordsFollowTheRating) {
     // The level-60 Warrior of the rating tests: 738.99 in the primary hand.
-    CharacterProfile warrior = makeProfile(ClassBit::Warrior, 60, 200);
+    CharacterProfile warrior = characterOf(ClassBit::Warrior, 60, 200);
     warrior.haste = 0.21;
-    const Weapon sword = makeWeapon(WeaponType::OneHandSlash, 20, 30);
+    const Weapon sword = weaponOf(WeaponType::OneHandSlash, 20, 30);
     const HandsExplanation x =
         explainHands(HandChoice::holding(sword), HandChoice::noChoice(), warrior, CalcSettings{});
     const std::vector<ExplanationLine> lines = describeHand(x.primary, "Cloak of Flames");
@@ -197,10 +185,10 @@ TEST(ExplanationTest, TheWordsFollowTheRating) {
     EXPECT_TRUE(hasLine(bash, "Skill: Bash", "240"));
 
     // A Rogue's primary dagger adds the backstab before the hand's total.
-    const Weapon dagger = makeWeapon(WeaponType::OneHandPiercing, 10, 20);
+    const Weapon dagger = weaponOf(WeaponType::OneHandPiercing, 10, 20);
     const HandsExplanation rogue =
         explainHands(HandChoice::holding(dagger), HandChoice::noChoice(),
-                     makeProfile(ClassBit::Rogue, 60, 200), CalcSettings{});
+                     characterOf(ClassBit::Rogue, 60, 200), CalcSettings{});
     const std::vector<ExplanationLine> backstab = describeHand(rogue.primary, "");
     EXPECT_EQ(headings(backstab).at(5), "Backstab");
     EXPECT_TRUE(hasLine(backstab, "Backstabs per minute", "6.00"));
@@ -209,7 +197,7 @@ TEST(ExplanationTest, TheWordsFollowTheRating) {
     // An empty hand of a class other than Monk says why it does nothing.
     const HandsExplanation bare =
         explainHands(HandChoice::emptyHand(), HandChoice::noChoice(),
-                     makeProfile(ClassBit::Ranger, 60, 200), CalcSettings{});
+                     characterOf(ClassBit::Ranger, 60, 200), CalcSettings{});
     EXPECT_TRUE(hasLine(describeHand(bare.primary, ""), "Only a Monk fights bare-handed", "0"));
 }
 

@@ -1,5 +1,7 @@
 #include "engine/rating.h"
 
+#include "records.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,22 +14,8 @@
 namespace hiltmark {
 namespace {
 
-Weapon weaponOf(WeaponType type, int damage, int delay) {
-    Weapon w;
-    w.name = "Test weapon";
-    w.type = type;
-    w.damage = damage;
-    w.delay = delay;
-    return w;
-}
-
-CharacterProfile characterOf(ClassMask classBit, std::uint16_t level, std::uint16_t str) {
-    CharacterProfile p;
-    p.classBit = classBit;
-    p.level = level;
-    p.str = str;
-    return p;
-}
+using test::characterOf;
+using test::weaponOf;
 
 HandRating rate(const Weapon& weapon, const CharacterProfile& profile, bool primaryHand,
                 const CalcSettings& settings = {}) {

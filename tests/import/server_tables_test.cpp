@@ -216,13 +216,38 @@ TEST(ServerImport, EveryOtherItemWithAWornHasteIsAHasteItem) {
 TEST(ServerImport, TextsBecomeTheDataFilesText) {
     Table items(itemHeader, itemDefaults);
     items.row({{"id", "1"}, {"name", "  Blade|of\\tthe\\\\North "}});
-    items.row({{"id", "2"}, {"name", "Caf\xC3\xA9 Knife"}}); // UTF-8
-    items.row({{"id", "3"}, {"name", "Caf\xE9 Knife"}});     // already 8-bit
     const ServerImport imported = importItems(items);
-    ASSERT_EQ(imported.weapons.size(), 3u);
+    ASSERT_EQ(imported.weapons.size(), 1u);
     EXPECT_EQ(imported.weapons[0].name, "Blade of the\\North");
-    EXPECT_EQ(imported.weapons[1].name, "Caf\xE9 Knife");
-    EXPECT_EQ(imported.weapons[2].name, "Caf\xE9 Knife");
+}
+
+// UTF-8 becomes the files' Windows-1252, whose bytes 0x80 to 0x9F hold the
+// euro sign, curly quotes and the like; what the set lacks becomes "?". A
+// text that is not UTF-8 is taken as 8-bit text already.
+TEST(ServerImport, Utf8BecomesTheFilesEightBitText) {
+    const struct {
+        const char* exported;
+        const char* imported;
+    } cases[] = {
+        {"Caf\xC3\xA9 Knife", "Caf\xE9 Knife"},
+        {"\xE2\x82\xAC Blade", "\x80 Blade"},
+        {"\xE2\x80\x9CKing\xE2\x80\x99s\xE2\x80\x9D Axe", "\x93King\x92s\x94 Axe"},
+        {"\xC5\x92il \xE2\x80\x94 \xC5\xBD \xC5\xB8", "\x8Cil \x97 \x8E \x9F"},
+        {"Snow \xE2\x98\x83 \xF0\x9F\x97\xA1 Sword", "Snow ? ? Sword"},
+        {"Bell\xC2\x85Rope", "Bell Rope"}, // a control character
+        {"Caf\xE9 Knife", "Caf\xE9 Knife"},
+        {"\x80 Old \x93Blade\x94", "\x80 Old \x93Blade\x94"},
+        {"Bad \xC0\xAF Form", "Bad \xC0\xAF Form"}, // overlong: not UTF-8
+    };
+    Table items(itemHeader, itemDefaults);
+    for (const auto& c : cases) {
+        items.row({{"id", "1"}, {"name", c.exported}});
+    }
+    const ServerImport imported = importItems(items);
+    ASSERT_EQ(imported.weapons.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(imported.weapons[i].name, cases[i].imported) << cases[i].exported;
+    }
 }
 
 TEST(ServerImport, RowsThatCannotBeReadAreReportedByLineAndLeftOut) {

@@ -164,7 +164,16 @@ struct Breakdown {
     QString title;
     QStringList terms;
     QStringList next;
+    QStringList headings; // of both tables, then the caption of the second
 };
+
+QStringList headingsOf(const QTableWidget* table) {
+    QStringList out;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        out << table->horizontalHeaderItem(c)->text();
+    }
+    return out;
+}
 
 class BreakdownTest : public MainDialogRatingTest {
 protected:
@@ -181,6 +190,9 @@ protected:
             out.title = findControl<QLabel>(dialog, 1303)->text();
             out.terms = rowsOf(findControl<QTableWidget>(dialog, 1304));
             out.next = rowsOf(findControl<QTableWidget>(dialog, 1305));
+            out.headings = headingsOf(findControl<QTableWidget>(dialog, 1304)) +
+                           headingsOf(findControl<QTableWidget>(dialog, 1305));
+            out.headings << dialog->findChild<QLabel*>("nextLabel")->text();
             findControl<QPushButton>(dialog, 1)->click();
             EXPECT_FALSE(dialog->isVisible());
         });
@@ -201,6 +213,9 @@ TEST_F(BreakdownTest, WhyOpensThePrimaryHandsTermsAndNextPoints) {
     ASSERT_TRUE(enabled(1301));
     const Breakdown b = open(1301);
     EXPECT_EQ(b.title, "Primary hand: Test Sword, 738 DPM");
+    EXPECT_EQ(b.headings.join(" | "),
+              "How the rating forms it | Figure | One more | This hand | "
+              "Total | What the next point is worth (rated again with it):");
     EXPECT_EQ(b.terms.front(), "Swings");
     for (const char* row :
          {"Swings per minute without haste (600 / delay 30) | 20.00", "Worn haste: none | 0 %",

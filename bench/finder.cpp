@@ -1,0 +1,159 @@
+// The weapon finder over generated weapon files of 2,000 and 10,000 weapons
+// with the spreads of the real file (three weapons in four without STR, a
+// dozen and a half STR values, worn hastes on one in a hundred, rarer "spell"
+// hastes from a few spells, procs on one in ten): the both-hands search
+// against the plain quadratic search, and the single-hand search. The
+// both-hands threshold is the best one-hander's own rating, so nearly every
+// candidate needs a partner. "kinds" counts the distinct other-hand effects
+// (STR, haste, "spell" seconds) among the one-handers: the fast search rates
+// the partners once per kind, the plain one once per candidate.
+
+#include "../tests/tools/finder_literal.h"
+#include "tools/finder_search.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using namespace hiltmark;
+
+WeaponList generatedList(int count) {
+    static const char* const words[] = {"Rusty",    "Fine Steel", "Ornate",  "Cursed",
+                                        "Gleaming", "Shadowed",   "Ancient", "Blessed"};
+    static const char* const kinds[] = {"Long Sword", "Great Sword", "Warhammer",
+                                        "Great Maul", "Dagger",      "Spear"};
+    std::mt19937 rng(1985);
+    auto uniform = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    auto chance = [&rng](double p) { return std::bernoulli_distribution(p)(rng); };
+    static const std::int16_t strValues[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 20, 25, -5};
+    static const double wornHastes[] = {0.21, 0.31, 0.36, 0.41};
+    // Haste procs cast one of a few spells.
+    struct SpellHaste {
+        double haste;
+        std::int16_t seconds;
+    };
+    static const SpellHaste spellHastes[] = {{0.3, 60}, {0.4, 90}, {0.65, 42}};
+
+    WeaponList list;
+    list.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        auto w = std::make_unique<Weapon>();
+        const int type = uniform(0, 5);
+        w->type = static_cast<WeaponType>(type);
+        w->name = std::string(words[uniform(0, 7)]) + " " + kinds[type] + " " + std::to_string(i);
+        w->usableBy = chance(0.7) ? 0x3fff : static_cast<ClassMask>(uniform(1, 0x3fff));
+        const bool twoHanded = isTwoHanded(w->type);
+        w->damage = twoHanded ? uniform(10, 60) : uniform(3, 30);
+        w->delay = twoHanded ? uniform(30, 60) : uniform(16, 45);
+        if (chance(0.25)) {
+            w->modStr = strValues[uniform(0, 14)];
+        }
+        if (chance(0.01)) {
+            w->haste = wornHastes[uniform(0, 3)];
+        } else if (chance(0.005)) {
+            const SpellHaste& spell = spellHastes[uniform(0, 2)];
+            w->haste = spell.haste;
+            w->hasteSpellSeconds = spell.seconds;
+        }
+        if (chance(0.1)) {
+            w->procDamage = uniform(40, 250);
+            w->procMinLevel = static_cast<std::int16_t>(uniform(0, 55));
+        } else if (chance(0.03)) {
+            w->procDotDamage = uniform(150, 600);
+            w->procDotSeconds = uniform(18, 60);
+        }
+        w->hand = chance(0.9) ? handEither : (chance(0.5) ? handPrimaryOnly : handOffOnly);
+        w->noDrop = chance(0.4);
+        w->magic = chance(0.7);
+        w->noLongerDropped = chance(0.05);
+        list.append(std::move(w));
+    }
+    return list;
+}
+
+struct Setup {
+    explicit Setup(int count) : list(generatedList(count)) {
+        profile.classBit = ClassBit::Warrior;
+        profile.level = 60;
+        profile.str = 200;
+        profile.haste = 0.21;
+        FinderCriteria oneHanded;
+        oneHanded.typeMask = oneHandedTypes;
+        const auto single = findForOneHand(list, profile, settings, oneHanded, RatedHand::Primary,
+                                           0, nullptr, FinderOrder::Rating);
+        threshold = static_cast<std::int32_t>(single.front().rating);
+        std::set<std::tuple<std::int16_t, double, std::int16_t>> seen;
+        for (std::size_t i = 0; i < list.count(); ++i) {
+            const Weapon& w = list.at(i);
+            if (!isTwoHanded(w.type)) {
+                seen.emplace(w.modStr, w.haste, w.hasteSpellSeconds);
+            }
+        }
+        kinds = seen.size();
+    }
+
+    WeaponList list;
+    CharacterProfile profile;
+    CalcSettings settings;
+    FinderCriteria criteria;
+    std::int32_t threshold = 0;
+    std::size_t kinds = 0;
+};
+
+const Setup& setupOf(int count) {
+    static const Setup small(2000);
+    static const Setup large(10000);
+    return count == 2000 ? small : large;
+}
+
+void BM_BothHandsFast(benchmark::State& state) {
+    const Setup& s = setupOf(static_cast<int>(state.range(0)));
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto results = findForBothHands(s.list, s.profile, s.settings, s.criteria,
+                                              s.threshold, FinderOrder::Rating);
+        found = results.size();
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.counters["found"] = static_cast<double>(found);
+    state.counters["kinds"] = static_cast<double>(s.kinds);
+}
+
+void BM_BothHandsLiteral(benchmark::State& state) {
+    const Setup& s = setupOf(static_cast<int>(state.range(0)));
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto results = test::findForBothHandsLiterally(
+            s.list, s.profile, s.settings, s.criteria, s.threshold, FinderOrder::Rating);
+        found = results.size();
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+void BM_PrimaryHand(benchmark::State& state) {
+    const Setup& s = setupOf(static_cast<int>(state.range(0)));
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto results =
+            findForOneHand(s.list, s.profile, s.settings, s.criteria, RatedHand::Primary,
+                           s.threshold / 2, nullptr, FinderOrder::Rating);
+        found = results.size();
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
+BENCHMARK(BM_BothHandsFast)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BothHandsLiteral)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimaryHand)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

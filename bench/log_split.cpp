@@ -1,0 +1,363 @@
+// Splitting a combat log of 100 MB and of 1 GB, built from the real logs with
+// the time stamps advanced and the other players' names varied, against two
+// baselines over the same file in the same run: `grep -c "] You "` and
+// `cat FILE > /dev/null`. The summary gives the splitter's speed as a multiple
+// of each and the peak resident size of a process that only splits the log,
+// for both sizes. Without the real logs beside the project nothing runs.
+
+#include "tools/log_split.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#if defined(__linux__)
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#define HILTMARK_BENCH_CHILD_RSS 1
+extern char** environ;
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view splitName = "Supository";
+
+const char* const logFiles[] = {
+    "logs/p99_2022-12-19_velious_sk_fight.txt",
+    "logs/p99_2025-01-01_derakor_monk_part1_lines330-1120.txt",
+    "logs/p99_2025-01-01_derakor_monk_part2_lines3300-3560.txt",
+    "logs/live_2003-05-25_pojustice_rogue_quoted.txt",
+};
+
+// Other players of the real logs; each block of the big log gives them other
+// names, so the lines do not repeat byte for byte.
+const char* const otherPlayers[] = {"Mandair",  "Huntor",  "Einskaldir",  "Snomel", "Krakish",
+                                    "Karlflop", "Sinacul", "Healsonskis", "Keynk",  "Thiev",
+                                    "Nuitare",  "Dreamss", "Bludd"};
+
+// One line of a real log: the seconds since its log's first stamp (or -1 when
+// it has none) and the message cut at the other players' names.
+struct TemplateLine {
+    long long offset = -1;
+    std::vector<std::string> pieces; // text, name, text, name, ... text
+    std::vector<int> names;          // the player standing between two pieces
+};
+
+struct TemplateLog {
+    std::vector<TemplateLine> lines;
+    long long span = 0;
+};
+
+long long parseStamp(std::string_view line) {
+    // "[Mon Dec 19 17:34:52 2022] "
+    if (line.size() < 27 || line[0] != '[' || line[25] != ']') {
+        return -1;
+    }
+    std::tm tm{};
+    char month[4] = {};
+    if (std::sscanf(std::string(line.substr(5, 20)).c_str(), "%3s %d %d:%d:%d %d", month,
+                    &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &tm.tm_year) != 6) {
+        return -1;
+    }
+    static const std::string_view months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    tm.tm_mon = static_cast<int>(months.find(month) / 3);
+    tm.tm_year -= 1900;
+    return static_cast<long long>(timegm(&tm));
+}
+
+std::vector<TemplateLog> loadTemplates() {
+    std::vector<TemplateLog> logs;
+    for (const char* name : logFiles) {
+        const fs::path path = fs::path(HILTMARK_SHARED_DATA_DIR) / name;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            return {};
+        }
+        TemplateLog log;
+        long long first = -1;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.starts_with("\xEF\xBB\xBF")) {
+                line.erase(0, 3);
+            }
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            if (line.empty()) {
+                continue; // an empty line would end the splitting
+            }
+            TemplateLine t;
+            const long long stamp = parseStamp(line);
+            if (stamp >= 0) {
+                first = first < 0 ? stamp : first;
+                t.offset = stamp - first;
+                log.span = std::max(log.span, t.offset);
+                line.erase(0, 27);
+            }
+            std::string rest = line;
+            for (;;) {
+                std::size_t best = std::string::npos;
+                int who = -1;
+                for (int p = 0; p < static_cast<int>(std::size(otherPlayers)); ++p) {
+                    const std::size_t at = rest.find(otherPlayers[p]);
+                    if (at < best) {
+                        best = at;
+                        who = p;
+                    }
+                }
+                if (who < 0) {
+                    break;
+                }
+                t.pieces.push_back(rest.substr(0, best));
+                t.names.push_back(who);
+                rest.erase(0, best + std::string_view(otherPlayers[who]).size());
+            }
+            t.pieces.push_back(rest);
+            log.lines.push_back(std::move(t));
+        }
+        logs.push_back(std::move(log));
+    }
+    return logs;
+}
+
+// Writes blocks of the real logs one after the other, each later in time and
+// with other names, until the file reaches the size.
+void buildLog(const std::vector<TemplateLog>& logs, const fs::path& path, std::uint64_t size) {
+    std::FILE* out = std::fopen(path.string().c_str(), "wb");
+    if (out == nullptr) {
+        std::perror(path.string().c_str());
+        std::exit(1);
+    }
+    std::string chunk;
+    std::uint64_t written = 0;
+    long long clock = 1671471292; // Mon Dec 19 17:34:52 2022
+    long long formattedAt = -1;
+    char stamp[64] = {};
+    for (int block = 0; written < size; ++block) {
+        const std::string tag = block == 0 ? std::string()
+                                           : std::string(1, static_cast<char>('a' + block % 26)) +
+                                                 static_cast<char>('a' + block / 26 % 26);
+        for (const TemplateLog& log : logs) {
+            for (const TemplateLine& line : log.lines) {
+                if (line.offset >= 0) {
+                    const long long when = clock + line.offset;
+                    if (when != formattedAt) {
+                        const std::time_t t = static_cast<std::time_t>(when);
+                        std::tm tm{};
+                        gmtime_r(&t, &tm);
+                        std::strftime(stamp, sizeof stamp, "[%a %b %d %H:%M:%S %Y] ", &tm);
+                        formattedAt = when;
+                    }
+                    chunk += stamp;
+                }
+                for (std::size_t i = 0; i < line.pieces.size(); ++i) {
+                    chunk += line.pieces[i];
+                    if (i < line.names.size()) {
+                        chunk += otherPlayers[line.names[i]];
+                        chunk += tag;
+                    }
+                }
+                chunk += '\n';
+            }
+            clock += log.span + 7;
+            if (chunk.size() >= (4u << 20)) {
+                std::fwrite(chunk.data(), 1, chunk.size(), out);
+                written += chunk.size();
+                chunk.clear();
+            }
+        }
+    }
+    std::fwrite(chunk.data(), 1, chunk.size(), out);
+    std::fclose(out);
+}
+
+struct BenchFiles {
+    fs::path dir;
+    std::map<std::string, fs::path> logs; // by size label
+    ~BenchFiles() {
+        std::error_code ec;
+        if (!dir.empty()) {
+            fs::remove_all(dir, ec);
+        }
+    }
+};
+
+BenchFiles& files() {
+    static BenchFiles f;
+    return f;
+}
+
+// The fastest run of the splitter and of each baseline, by size.
+struct Fastest {
+    double split = 1e300;
+    double grep = 1e300;
+    double cat = 1e300;
+};
+
+std::map<std::string, Fastest>& fastestRuns() {
+    static std::map<std::string, Fastest> runs;
+    return runs;
+}
+
+std::uint64_t splitOnce(const std::string& log, const std::string& outDir) {
+    hiltmark::LogSplitter splitter(log, {outDir});
+    if (!splitter.ready()) {
+        std::fprintf(stderr, "%s\n", splitter.error().c_str());
+        std::exit(1);
+    }
+    const hiltmark::SplitReport report = splitter.go(splitName, "benchmark");
+    splitter.finish();
+    return report.hits;
+}
+
+void runCommand(const std::string& command) {
+    if (std::system(command.c_str()) == -1) {
+        std::perror("system");
+    }
+}
+
+std::string quoted(const fs::path& path) {
+    std::string text(1, '\'');
+    text += path.string();
+    text += '\'';
+    return text;
+}
+
+double secondsOf(const std::function<void()>& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration splits the log and then runs both baselines over it, so the
+// three see the same state of the machine; the summary compares the fastest
+// run of each.
+void registerSize(const std::string& size, int iterations) {
+    benchmark::RegisterBenchmark(
+        ("Split/" + size).c_str(),
+        [size](benchmark::State& state) {
+            const fs::path& log = files().logs.at(size);
+            const std::string out = (files().dir / "out").string();
+            const std::string count = quoted(files().dir / "count");
+            Fastest& fastest = fastestRuns()[size];
+            std::uint64_t hits = 0;
+            for (auto _ : state) {
+                const double split = secondsOf([&] { hits = splitOnce(log.string(), out); });
+                state.SetIterationTime(split);
+                state.PauseTiming();
+                // Not into /dev/null: seeing that, grep stops at the first match.
+                const double grep = secondsOf(
+                    [&] { runCommand("grep -c \"] You \" " + quoted(log) + " > " + count); });
+                const double cat =
+                    secondsOf([&] { runCommand("cat " + quoted(log) + " > /dev/null"); });
+                state.ResumeTiming();
+                fastest.split = std::min(fastest.split, split);
+                fastest.grep = std::min(fastest.grep, grep);
+                fastest.cat = std::min(fastest.cat, cat);
+            }
+            state.SetBytesProcessed(static_cast<std::int64_t>(fs::file_size(log)) *
+                                    state.iterations());
+            state.counters["hits"] = static_cast<double>(hits);
+            state.counters["grep_s"] = fastest.grep;
+            state.counters["cat_s"] = fastest.cat;
+        })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations);
+}
+
+// The peak resident size in MB of a process of this program that only splits
+// the log, or -1 where it cannot be had.
+double childPeakMb(const char* self, const fs::path& log) {
+#ifdef HILTMARK_BENCH_CHILD_RSS
+    const std::string logText = log.string();
+    const std::string outText = (files().dir / "out").string();
+    char* argv[] = {const_cast<char*>(self), const_cast<char*>("--split-once"),
+                    const_cast<char*>(logText.c_str()), const_cast<char*>(outText.c_str()),
+                    nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+#else
+    (void)self;
+    (void)log;
+    return -1;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--split-once") {
+        splitOnce(argv[2], argv[3]);
+        return 0;
+    }
+    const std::vector<TemplateLog> templates = loadTemplates();
+    if (templates.empty()) {
+        std::printf("The real logs are not beside the project; nothing to measure.\n");
+        return 0;
+    }
+    BenchFiles& f = files();
+    f.dir = fs::temp_directory_path() /
+            ("hiltmark-bench-split-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(f.dir / "out");
+    struct Size {
+        std::string label;
+        std::uint64_t bytes;
+        int iterations;
+    };
+    const std::vector<Size> sizes = {{"100MB", 100u << 20, 15}, {"1GB", 1u << 30, 6}};
+    for (const auto& [label, bytes, iterations] : sizes) {
+        const fs::path log = f.dir / ("eqlog-" + label + ".txt");
+        buildLog(templates, log, bytes);
+        f.logs[label] = log;
+        // All three read the file from the page cache.
+        runCommand("cat " + quoted(log) + " > /dev/null");
+        registerSize(label, iterations);
+    }
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf(
+        "\nSummary (the splitter's speed as a multiple of each baseline's, fastest runs):\n");
+    for (const Size& size : sizes) {
+        const auto run = fastestRuns().find(size.label);
+        if (run == fastestRuns().end()) {
+            continue;
+        }
+        const Fastest& t = run->second;
+        const double mb = static_cast<double>(fs::file_size(f.logs[size.label])) / 1e6;
+        std::printf("  %-6s %7.1f MB  split %5.0f MB/s  grep -c %5.0f MB/s  cat %5.0f MB/s  "
+                    "split/grep %.2f x  split/cat %.2f x  peak resident %.1f MB\n",
+                    size.label.c_str(), mb, mb / t.split, mb / t.grep, mb / t.cat, t.grep / t.split,
+                    t.cat / t.split, childPeakMb(argv[0], f.logs[size.label]));
+    }
+    return 0;
+}

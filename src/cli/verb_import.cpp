@@ -1,0 +1,144 @@
+// import: a game server's item and spell tables into the weapon file and the
+// haste file, merged by name as the window's import command merges them.
+#include "cli/choices.h"
+#include "cli/cli.h"
+#include "cli/verb.h"
+#include "data/haste_file.h"
+#include "data/weapon_file.h"
+#include "data/weapon_list.h"
+#include "engine/text.h"
+#include "import/merge.h"
+#include "import/server_tables.h"
+#include "import/summary.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace hiltmark::cli {
+
+namespace {
+
+struct ImportOptions {
+    std::string itemsPath;
+    std::string spellsPath;
+    std::string onExisting = "keep";
+    bool dryRun = false;
+    DataFileOptions files;
+};
+
+// A data file that is there but cannot be opened would read as empty, and
+// the import would then write over it.
+void requireReadable(const std::string& path, const char* what) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::ifstream(path, std::ios::binary).is_open()) {
+        throw FileError(std::string("cannot read the ") + what + " \"" + path + "\".");
+    }
+}
+
+// The weapon file's records. A record that cannot be read would be left out
+// of the file the import writes, so the import stops rather than lose it.
+std::unique_ptr<WeaponList> readWeapons(const std::string& path, Console& console) {
+    requireReadable(path, "weapon file");
+    auto list = std::make_unique<WeaponList>();
+    std::size_t bad = 0;
+    readWeaponFile(path, *list, [&](const std::string& message) {
+        ++bad;
+        console.err << "hiltmark-cli: warning: " << path << ": "
+                    << message.substr(message.rfind('\n') + 1) << '\n';
+    });
+    if (bad > 0) {
+        throw FileError(countText(bad, "record", "records") + " of the weapon file \"" + path +
+                        "\" cannot be read; the import would leave " + (bad == 1 ? "it" : "them") +
+                        " out of the file it writes. Mend or remove " + (bad == 1 ? "it" : "them") +
+                        " and import again.");
+    }
+    return list;
+}
+
+ExistingNames existingNamesRule(const std::string& text) {
+    if (equalsIgnoringCase(text, "keep")) {
+        return ExistingNames::Keep;
+    }
+    if (equalsIgnoringCase(text, "replace")) {
+        return ExistingNames::Replace;
+    }
+    throw UsageError("--on-existing \"" + text + "\": not keep or replace.");
+}
+
+int runImport(const ImportOptions& options, Console& console) {
+    const ExistingNames rule = existingNamesRule(options.onExisting);
+    const std::string weaponPath = options.files.weaponPath();
+    const std::string hastePath = options.files.hastePath();
+    // The user's files first: a fault there is found before the tables are read.
+    const std::unique_ptr<WeaponList> list = readWeapons(weaponPath, console);
+    requireReadable(hastePath, "haste item file");
+    const std::vector<HasteItem> haste = loadHasteItems(hastePath);
+
+    const ServerImport imported = importServerTables(options.itemsPath, options.spellsPath);
+    if (!imported.ok) {
+        throw FileError(imported.error);
+    }
+    for (const ImportReport& report : imported.reports) {
+        console.err << "hiltmark-cli: warning: " << reportText(report) << '\n';
+    }
+
+    std::vector<const Weapon*> weapons;
+    weapons.reserve(list->count());
+    for (std::size_t i = 0; i < list->count(); ++i) {
+        weapons.push_back(&list->at(i));
+    }
+    std::vector<const HasteItem*> hasteItems;
+    for (const HasteItem& item : haste) {
+        hasteItems.push_back(&item);
+    }
+    const MergeCount weaponCount = mergeByName(weapons, imported.weapons, rule).count;
+    const MergeCount hasteCount = mergeByName(hasteItems, imported.hasteItems, rule).count;
+    console.out << importSummaryText(imported, weaponCount, hasteCount, weaponPath, hastePath)
+                << '\n';
+
+    if (options.dryRun) {
+        console.out << importResultText(weaponCount, hasteCount, rule, false)
+                    << " Nothing was written (--dry-run).\n";
+        return exitSuccess;
+    }
+    const ImportWrite written =
+        writeImport(weaponPath, weapons, hastePath, hasteItems, imported, rule);
+    if (!written.write) {
+        throw FileError(written.write.error + " Neither file was changed.");
+    }
+    console.out << importResultText(written.weapons, written.hasteItems, rule, true) << '\n';
+    return exitSuccess;
+}
+
+} // namespace
+
+Verb addImportVerb(CLI::App& parser) {
+    auto options = std::make_shared<ImportOptions>();
+    CLI::App* command = parser.add_subcommand(
+        "import", "Import the melee weapons and worn-haste items of a game server's items and "
+                  "spells_new tables (tab-separated, as a database client exports them) into "
+                  "the weapon file and the haste item file, by name, as the window's import "
+                  "command does");
+    command->add_option("ITEMS", options->itemsPath, "The server's items table")
+        ->required()
+        ->type_name("ITEMS.tsv");
+    command->add_option("SPELLS", options->spellsPath, "The server's spells_new table")
+        ->required()
+        ->type_name("SPELLS.tsv");
+    command
+        ->add_option("--on-existing", options->onExisting,
+                     "What becomes of your records whose names the import also brings: keep "
+                     "(yours stay, only new names are added; the default) or replace (the "
+                     "imported ones take their place)")
+        ->type_name("keep|replace");
+    command->add_flag("--dry-run", options->dryRun,
+                      "Print what the import would add and replace, and write nothing");
+    addDataFileOptions(*command, options->files);
+
+    return {command, [options](Console& console) { return runImport(*options, console); }};
+}
+
+} // namespace hiltmark::cli

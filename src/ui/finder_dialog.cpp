@@ -1,0 +1,167 @@
+#include "ui/finder_dialog.h"
+
+#include "data/safe_write.h"
+#include "data/weapon_list.h"
+#include "tools/finder_lines.h"
+#include "ui/data_text.h"
+#include "ui/platform/prompter.h"
+#include "ui/platform/wait_cursor.h"
+#include "ui/weapon_editor_dialog.h"
+#include "ui_finder_dialog.h"
+
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+#include <string>
+
+namespace hiltmark::ui {
+
+namespace {
+
+constexpr int weaponRole = Qt::UserRole;
+
+std::int32_t numberIn(const QLineEdit* field) {
+    return readNumberField(toDataText(field->text()));
+}
+
+// A bound counts only while its box is ticked.
+std::int32_t boundIn(const QCheckBox* box, const QLineEdit* field) {
+    return box->isChecked() ? numberIn(field) : 0;
+}
+
+} // namespace
+
+FinderDialog::FinderDialog(const QString& primaryDpm, const QString& offHandDpm,
+                           const QString& totalDpm, const CharacterProfile& profile,
+                           const Weapon* primaryWeapon, const Weapon* offHandWeapon,
+                           const CalcSettings& settings, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<::Ui::FinderDialog>()), m_profile(profile),
+      m_primaryWeapon(primaryWeapon), m_offHandWeapon(offHandWeapon), m_settings(settings) {
+    ::Ui::FinderDialog& ui = *m_ui;
+    ui.setupUi(this);
+    const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    const QList<QLineEdit*> fields{ui.primaryEdit,  ui.offEdit,      ui.bothEdit,
+                                   ui.maxDelayEdit, ui.minDelayEdit, ui.minDamageEdit};
+    for (QLineEdit* field : fields) {
+        field->setValidator(new QRegularExpressionValidator(digits, field));
+    }
+    ui.primaryEdit->setText(primaryDpm);
+    ui.offEdit->setText(offHandDpm);
+    ui.bothEdit->setText(totalDpm);
+
+    const QList<QAbstractButton*> criteria{
+        ui.oneSlashCheck,  ui.twoSlashCheck,  ui.oneBluntCheck, ui.twoBluntCheck,
+        ui.onePierceCheck, ui.twoPierceCheck, ui.noDropCheck,   ui.nonMagicCheck,
+        ui.primaryRadio,   ui.offRadio,       ui.bothRadio,     ui.maxDelayCheck,
+        ui.minDelayCheck,  ui.minDamageCheck, ui.ratingRadio,   ui.alphaRadio};
+    for (QAbstractButton* box : criteria) {
+        connect(box, &QAbstractButton::clicked, this, &FinderDialog::onCriterionChanged);
+    }
+    for (QLineEdit* field : fields) {
+        connect(field, &QLineEdit::textChanged, this, &FinderDialog::onCriterionChanged);
+    }
+    connect(ui.goButton, &QPushButton::clicked, this, &FinderDialog::search);
+    connect(ui.saveButton, &QPushButton::clicked, this, &FinderDialog::save);
+    connect(ui.closeButton, &QPushButton::clicked, this, &FinderDialog::accept);
+    connect(ui.resultList, &QListWidget::itemDoubleClicked, this,
+            &FinderDialog::openSelectedResult);
+}
+
+FinderDialog::~FinderDialog() = default;
+
+FinderQuery FinderDialog::readQuery() const {
+    const ::Ui::FinderDialog& ui = *m_ui;
+    FinderQuery query;
+    // Indexed by weapon type: 1H Slash, 2H Slash, 1H Blunt, 2H Blunt, 1H and 2H Piercing.
+    query.types = {ui.oneSlashCheck->isChecked(),  ui.twoSlashCheck->isChecked(),
+                   ui.oneBluntCheck->isChecked(),  ui.twoBluntCheck->isChecked(),
+                   ui.onePierceCheck->isChecked(), ui.twoPierceCheck->isChecked()};
+    query.eliminateNoDrop = ui.noDropCheck->isChecked();
+    query.eliminateNonMagic = ui.nonMagicCheck->isChecked();
+    query.maxDelay = boundIn(ui.maxDelayCheck, ui.maxDelayEdit);
+    query.minDelay = boundIn(ui.minDelayCheck, ui.minDelayEdit);
+    query.minDamage = boundIn(ui.minDamageCheck, ui.minDamageEdit);
+    if (ui.primaryRadio->isChecked()) {
+        query.search = FinderSearch::PrimaryHand;
+        query.threshold = numberIn(ui.primaryEdit);
+    } else if (ui.offRadio->isChecked()) {
+        query.search = FinderSearch::OffHand;
+        query.threshold = numberIn(ui.offEdit);
+    } else {
+        query.search = FinderSearch::BothHands;
+        query.threshold = numberIn(ui.bothEdit);
+    }
+    query.order = ui.ratingRadio->isChecked() ? FinderOrder::Rating : FinderOrder::Alpha;
+    return query;
+}
+
+void FinderDialog::onCriterionChanged() {
+    m_ui->resultList->clear();
+    const bool twoHandersAllowed = !m_ui->offRadio->isChecked();
+    m_ui->twoSlashCheck->setEnabled(twoHandersAllowed);
+    m_ui->twoBluntCheck->setEnabled(twoHandersAllowed);
+    m_ui->twoPierceCheck->setEnabled(twoHandersAllowed);
+}
+
+void FinderDialog::search() {
+    m_ui->resultList->clear();
+    const FinderQuery query = readQuery();
+    std::vector<FinderResult> results;
+    {
+        const WaitCursor wait;
+        results =
+            runFinder(weaponList(), m_profile, m_primaryWeapon, m_offHandWeapon, m_settings, query);
+    }
+    showResults(results, query.search);
+}
+
+void FinderDialog::showResults(const std::vector<FinderResult>& results, FinderSearch search) {
+    QListWidget* list = m_ui->resultList;
+    list->setUpdatesEnabled(false);
+    for (const FinderResult& result : results) {
+        auto* line = new QListWidgetItem(fromDataText(finderLine(result, search)));
+        line->setData(weaponRole, QVariant::fromValue(reinterpret_cast<quintptr>(result.weapon)));
+        list->addItem(line);
+    }
+    list->setUpdatesEnabled(true);
+    m_ui->resultsLabel->setText(fromDataText(finderCountLabel(results.size())));
+}
+
+void FinderDialog::save() {
+    FileRequest request;
+    request.title = QStringLiteral("Save As");
+    request.filter = fromDataText(finderFileFilter);
+    request.defaultExtension = fromDataText(finderFileExtension);
+    request.confirmOverwrite = true;
+    const std::optional<QString> chosen = prompter().saveFile(this, request);
+    if (!chosen) {
+        return;
+    }
+    std::vector<std::string> lines;
+    for (int row = 0; row < m_ui->resultList->count(); ++row) {
+        lines.push_back(toDataText(m_ui->resultList->item(row)->text()));
+    }
+    const WriteResult written = writeFileAtomically(toPathText(*chosen), finderFileText(lines));
+    if (!written) {
+        showMessage(this, fromPathText(written.error), MessageIcon::Warning);
+    }
+}
+
+void FinderDialog::openSelectedResult() {
+    const QList<QListWidgetItem*> selected = m_ui->resultList->selectedItems();
+    if (selected.isEmpty()) {
+        return;
+    }
+    const auto* weapon =
+        reinterpret_cast<const Weapon*>(selected.constFirst()->data(weaponRole).value<quintptr>());
+    if (weapon != nullptr) {
+        showInformation(*weapon);
+    }
+}
+
+void FinderDialog::showInformation(const Weapon& weapon) {
+    showWeaponInformation(weapon, m_settings, this);
+}
+
+} // namespace hiltmark::ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/character.h"
+#include "engine/settings.h"
+#include "engine/weapon.h"
+#include "tools/finder_search.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace Ui {
+class FinderDialog;
+}
+
+namespace hiltmark::ui {
+
+// "Show me all weapons that are..." (template 131): the weapon types, two
+// eliminations, three bounds, a search for the primary hand, the off hand or
+// both hands with its DPM threshold, and the order; Go lists every weapon of
+// the program's weapon list that qualifies, Save writes the list to a text
+// file, and a double-click opens a line's weapon in the information view.
+//
+// The dialog keeps its own copy of the profile; it reads its controls into a
+// FinderQuery and shows what the core's search returns. Nothing is handed
+// back to the main window.
+class FinderDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The three DPM texts open the three thresholds; the weapons of the main
+    // window's hands (or none) are the other hand of a one-hand search.
+    FinderDialog(const QString& primaryDpm, const QString& offHandDpm, const QString& totalDpm,
+                 const CharacterProfile& profile, const Weapon* primaryWeapon,
+                 const Weapon* offHandWeapon, const CalcSettings& settings,
+                 QWidget* parent = nullptr);
+    ~FinderDialog() override;
+
+    // Go: empties the list and shows the search's results and their count.
+    void search();
+    // Save: the lines as shown to a file the user picks; a failed write is
+    // reported and leaves any old file as it was.
+    void save();
+    // The double-click: the selected line's weapon in the information view;
+    // nothing when no line is selected.
+    void openSelectedResult();
+
+protected:
+    // Runs the read-only information view. Tests replace it to see which
+    // weapon a line opens without a modal loop.
+    virtual void showInformation(const Weapon& weapon);
+
+private:
+    FinderQuery readQuery() const;
+    // Any change of a criterion empties the list (the count stays) and, while
+    // the off-hand search is chosen, disables the two-handed type boxes.
+    void onCriterionChanged();
+    void showResults(const std::vector<FinderResult>& results, FinderSearch search);
+
+    std::unique_ptr<::Ui::FinderDialog> m_ui;
+    CharacterProfile m_profile;
+    const Weapon* m_primaryWeapon;
+    const Weapon* m_offHandWeapon;
+    const CalcSettings& m_settings;
+};
+
+} // namespace hiltmark::ui

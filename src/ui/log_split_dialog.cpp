@@ -1,0 +1,137 @@
+#include "ui/log_split_dialog.h"
+
+#include "ui_log_split_dialog.h"
+
+#include "tools/log_split.h"
+#include "ui/artwork.h"
+#include "ui/data_text.h"
+#include "ui/platform/prompter.h"
+#include "ui/platform/wait_cursor.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStringList>
+
+namespace hiltmark::ui {
+
+namespace {
+
+constexpr int progressSteps = 1000;
+// The window repaints and Cancel is looked at this often during a Go.
+constexpr qint64 progressIntervalMs = 40;
+
+} // namespace
+
+void runLogSplitter(QWidget* parent) {
+    // The wait cursor stays from the file chooser until the splitting dialog
+    // has closed and its files are cleaned up.
+    const WaitCursor wait;
+    FileRequest request;
+    request.title = QStringLiteral("Open");
+    request.defaultExtension = QStringLiteral("txt");
+    request.initialName = QStringLiteral("eqlog.txt");
+    const std::optional<QString> chosen = prompter().openFile(parent, request);
+    if (!chosen) {
+        return;
+    }
+    auto splitter = std::make_unique<LogSplitter>(toPathText(*chosen));
+    if (!splitter->ready()) {
+        showMessage(parent, fromPathText(splitter->error()), MessageIcon::Warning);
+        return;
+    }
+    {
+        LogSplitDialog dialog(*splitter, parent);
+        dialog.exec();
+    }
+    splitter->finish();
+}
+
+LogSplitDialog::LogSplitDialog(LogSplitter& splitter, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<::Ui::LogSplitDialog>()), m_splitter(splitter) {
+    m_ui->setupUi(this);
+    setWindowIcon(programIcon());
+    connect(m_ui->goButton, &QPushButton::clicked, this, &LogSplitDialog::go);
+}
+
+LogSplitDialog::~LogSplitDialog() = default;
+
+void LogSplitDialog::go() {
+    if (m_running) {
+        return;
+    }
+    const std::string name = toDataText(m_ui->nameEdit->text());
+    if (name.empty()) {
+        showMessage(this,
+                    QStringLiteral("You must enter a name so that critical hits can be detected."),
+                    MessageIcon::None);
+        return;
+    }
+    const std::string note = toDataText(m_ui->noteEdit->text());
+
+    SplitReport report;
+    {
+        const WaitCursor wait;
+        QProgressDialog progress(QStringLiteral("Splitting the log file..."),
+                                 QStringLiteral("Cancel"), 0, progressSteps, this);
+        progress.setWindowTitle(windowTitle());
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(500);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        m_progress = &progress;
+        setRunning(true);
+        m_sinceProgress.invalidate();
+        report = m_splitter.go(name, note, [this](std::uint64_t position, std::uint64_t size) {
+            return showProgress(position, size);
+        });
+        setRunning(false);
+        m_progress = nullptr;
+    }
+
+    if (!report.errors.empty()) {
+        QStringList lines;
+        for (const std::string& error : report.errors) {
+            lines << fromPathText(error);
+        }
+        showMessage(this, lines.join(QLatin1Char('\n')), MessageIcon::Warning);
+    } else if (!m_closeAfterRun) {
+        showMessage(this, QStringLiteral("Done separating log file."), MessageIcon::None);
+    }
+    if (m_closeAfterRun) {
+        m_closeAfterRun = false;
+        QDialog::done(m_closeResult);
+    }
+}
+
+bool LogSplitDialog::showProgress(std::uint64_t position, std::uint64_t size) {
+    if (!m_sinceProgress.isValid() || m_sinceProgress.elapsed() >= progressIntervalMs) {
+        m_sinceProgress.start();
+        if (size > 0) {
+            const std::uint64_t share =
+                std::min<std::uint64_t>(position, size) * progressSteps / size;
+            m_progress->setValue(static_cast<int>(share));
+        }
+        QCoreApplication::processEvents();
+    }
+    return !m_progress->wasCanceled() && !m_closeAfterRun;
+}
+
+void LogSplitDialog::setRunning(bool running) {
+    m_running = running;
+    m_ui->nameEdit->setEnabled(!running);
+    m_ui->noteEdit->setEnabled(!running);
+    m_ui->goButton->setEnabled(!running);
+    m_ui->closeButton->setEnabled(!running);
+}
+
+void LogSplitDialog::done(int result) {
+    if (m_running) {
+        m_closeAfterRun = true;
+        m_closeResult = result;
+        return;
+    }
+    QDialog::done(result);
+}
+
+} // namespace hiltmark::ui

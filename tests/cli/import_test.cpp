@@ -1,0 +1,226 @@
+#include "cli_fixture.h"
+
+#include "engine/text.h"
+#include "import/server_tables_fixture.h"
+
+#include <filesystem>
+
+namespace hiltmark::test {
+namespace {
+
+// A server's tables beside the fixture's data folder: a known weapon (the
+// fixture's Iron Longsword, heavier here), a new one, a row that cannot be
+// read, a new haste item and a known one (the fixture's cloak, faster here).
+class ImportTest : public CliTest {
+protected:
+    ImportTest() {
+        const std::map<std::string, std::string> worn = {
+            {"worntype", "2"}, {"worneffect", "500"}, {"wornlevel", "60"}};
+        auto hasteItem = [&worn](const char* id, const char* name) {
+            std::map<std::string, std::string> row = {{"id", id},         {"name", name},
+                                                      {"itemtype", "11"}, {"damage", "0"},
+                                                      {"delay", "0"},     {"slots", "1048576"}};
+            row.insert(worn.begin(), worn.end());
+            return row;
+        };
+        Table items(itemHeader, itemDefaults);
+        items.row({{"id", "1"}, {"name", "IRON LONGSWORD"}, {"damage", "20"}, {"delay", "40"}});
+        items.row({{"id", "2"}, {"name", "Frost Blade"}});
+        items.line("3\tShort");
+        items.row(hasteItem("4", "Quick Sash"));
+        items.row(hasteItem("5", "Cloak of Brisk Steps"));
+        itemsPath = tables.file("items.tsv");
+        spellsPath = tables.file("spells_new.tsv");
+        writeBytes(itemsPath, items.text());
+        writeBytes(spellsPath, spells().text());
+        weaponBytes = readBytes(weaponPath());
+        hasteBytes = readBytes(hastePath());
+    }
+
+    std::string weaponPath() const { return dir.file(weaponFileName()); }
+    std::string hastePath() const { return dir.file(hasteFileName()); }
+
+    Run runImport(std::vector<std::string> options = {}) {
+        std::vector<std::string> arguments = {"import", itemsPath, spellsPath};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return run(arguments);
+    }
+
+    // The summary the window shows before it writes, for these tables.
+    std::string summary() const {
+        return "The server's tables hold 2 melee weapons and 2 haste items.\n\nAlready in your "
+               "files by name: 1 of the weapons (" +
+               weaponPath() + ") and 1 of the haste items (" + hastePath() + ").\n";
+    }
+
+    void expectFilesUntouched() const {
+        EXPECT_EQ(readBytes(weaponPath()), weaponBytes);
+        EXPECT_EQ(readBytes(hastePath()), hasteBytes);
+        EXPECT_EQ(dir.entryCount(), 2u);
+    }
+
+    TempDir tables;
+    std::string itemsPath;
+    std::string spellsPath;
+    std::string weaponBytes;
+    std::string hasteBytes;
+};
+
+const char* const shortRowReport = "hiltmark-cli: warning: Item table, line 4: holds 2 fields "
+                                   "where the header names 35; the row is left out.\n";
+
+TEST_F(ImportTest, MergesByNameKeepingOrReplacingTheFilesRecords) {
+    const struct {
+        std::vector<std::string> options;
+        int longswordDamage;
+        double cloakHaste;
+        const char* result;
+    } cases[] = {
+        {{}, 8, 0.15, "Added 1 weapon and 1 haste item; replaced 0 weapons and 0 haste items.\n"},
+        {{"--on-existing", "keep"},
+         8,
+         0.15,
+         "Added 1 weapon and 1 haste item; replaced 0 weapons and 0 haste items.\n"},
+        {{"--on-existing", "Replace"},
+         20,
+         0.40,
+         "Added 1 weapon and 1 haste item; replaced 1 weapon and 1 haste item.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.result);
+        writeBytes(weaponPath(), weaponBytes);
+        writeBytes(hastePath(), hasteBytes);
+        const Run r = runImport(c.options);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, summary() + c.result);
+        EXPECT_EQ(r.err, shortRowReport);
+
+        WeaponList list;
+        readWeaponFile(weaponPath(), list, [](const std::string& m) { ADD_FAILURE() << m; });
+        ASSERT_EQ(list.count(), weapons.size() + 1);
+        std::map<std::string, const Weapon*> byName;
+        for (std::size_t i = 0; i < list.count(); ++i) {
+            byName[list.at(i).name] = &list.at(i);
+        }
+        const bool replaced = c.longswordDamage == 20;
+        const char* longsword = replaced ? "IRON LONGSWORD" : "Iron Longsword";
+        ASSERT_TRUE(byName.contains(longsword));
+        EXPECT_EQ(byName[longsword]->damage, c.longswordDamage);
+        EXPECT_TRUE(byName.contains("Frost Blade"));
+        EXPECT_TRUE(byName.contains("Great Maul")); // the user's own stay
+
+        const std::vector<HasteItem> haste = loadHasteItems(hastePath());
+        ASSERT_EQ(haste.size(), 3u);
+        for (const HasteItem& item : haste) {
+            if (equalsIgnoringCase(item.name, "Cloak of Brisk Steps")) {
+                EXPECT_DOUBLE_EQ(item.haste, c.cloakHaste);
+            }
+        }
+        EXPECT_EQ(haste[1].name, "Quick Sash"); // by name
+        EXPECT_EQ(dir.entryCount(), 2u);        // no temporary file left
+    }
+}
+
+TEST_F(ImportTest, ADryRunTellsWhatItWouldDoAndWritesNothing) {
+    const Run r = runImport({"--dry-run", "--on-existing", "replace"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, summary() +
+                         "Would add 1 weapon and 1 haste item; would replace 1 weapon and 1 "
+                         "haste item. Nothing was written (--dry-run).\n");
+    EXPECT_EQ(r.err, shortRowReport);
+    expectFilesUntouched();
+}
+
+TEST_F(ImportTest, IntoAFolderWithoutDataFilesBothAreMade) {
+    TempDir empty;
+    const Run r =
+        run({"import", "--data-dir", empty.path().string(), itemsPath, spellsPath}, false);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Added 2 weapons and 2 haste items;"), std::string::npos) << r.out;
+    EXPECT_EQ(loadHasteItems(empty.file(hasteFileName())).size(), 2u);
+    EXPECT_EQ(empty.entryCount(), 2u);
+}
+
+TEST_F(ImportTest, ErrorsAreNamedAndLeaveTheFilesAsTheyWere) {
+    Table noDamage({"id", "name", "delay"}, {});
+    noDamage.row({{"id", "1"}, {"name", "Blade"}});
+    const std::string noDamagePath = tables.file("no_damage.tsv");
+    writeBytes(noDamagePath, noDamage.text());
+    const std::string missing = tables.file("missing.tsv");
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+        std::string message;
+        bool summaryFirst = false; // the tables were read: what they hold is told
+    } cases[] = {
+        {{noDamagePath, spellsPath},
+         1,
+         "hiltmark-cli import: The item table has no columns \"itemclass\", \"itemtype\", "
+         "\"damage\","},
+        {{itemsPath, missing},
+         1,
+         "hiltmark-cli import: Cannot open the spell table " + missing +
+             ": No such file or directory.\n"},
+        // The second file cannot be written: the first is put back.
+        {{itemsPath, spellsPath, "--haste-file", tables.file("no/such/folder/haste.txt")},
+         1,
+         "Neither file was changed.\n",
+         true},
+        {{itemsPath, spellsPath, "--on-existing", "merge"},
+         2,
+         "hiltmark-cli import: --on-existing \"merge\": not keep or replace.\n"},
+        {{itemsPath}, 2, "SPELLS is required"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> arguments = {"import"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Run r = run(arguments);
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.starts_with("The server's tables hold 2 melee weapons"), c.summaryFirst)
+            << r.out;
+        expectFilesUntouched();
+    }
+}
+
+TEST_F(ImportTest, AWeaponFileWithABadRecordIsNotWrittenOver) {
+    weaponBytes += "Broken|record\r\n";
+    writeBytes(weaponPath(), weaponBytes);
+    const Run r = runImport();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "hiltmark-cli: warning: " + weaponPath() +
+                         ": The bad record is: Broken|record\n"
+                         "hiltmark-cli import: 1 record of the weapon file \"" +
+                         weaponPath() +
+                         "\" cannot be read; the import would leave it out of the file it "
+                         "writes. Mend or remove it and import again.\n");
+    expectFilesUntouched();
+}
+
+TEST(ImportRealTables, TheServerExportIntoAnEmptyFolder) {
+    const std::string items = sharedDataFile("takp/items.tsv");
+    const std::string spells = sharedDataFile("takp/spells_new.tsv");
+    if (items.empty() || spells.empty()) {
+        GTEST_SKIP() << "the shared server export is not beside the project";
+    }
+    TempDir empty;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code =
+        cli::runCli({"import", items, spells, "--data-dir", empty.path().string()}, out, err);
+    ASSERT_EQ(code, 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_NE(out.str().find("Added 1467 weapons and 52 haste items; replaced 0 weapons and 0 "
+                             "haste items.\n"),
+              std::string::npos)
+        << out.str();
+    WeaponList list;
+    readWeaponFile(empty.file(weaponFileName()), list,
+                   [](const std::string& m) { ADD_FAILURE() << m; });
+    EXPECT_EQ(list.count(), 1467u);
+    EXPECT_EQ(loadHasteItems(empty.file(hasteFileName())).size(), 52u);
+}
+
+} // namespace
+} // namespace hiltmark::test

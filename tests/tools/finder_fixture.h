@@ -1,0 +1,73 @@
+#pragma once
+
+#include "data/weapon_list.h"
+#include "engine/character.h"
+#include "engine/rating.h"
+#include "engine/settings.h"
+#include "engine/weapon.h"
+#include "tools/finder_filter.h"
+#include "tools/finder_search.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hiltmark::test {
+
+// A weapon usable by every class, in either hand, with nothing else set.
+inline Weapon weapon(const std::string& name, WeaponType type, int damage, int delay) {
+    Weapon w;
+    w.name = name;
+    w.type = type;
+    w.damage = damage;
+    w.delay = delay;
+    w.usableBy = 0x3fff;
+    return w;
+}
+
+inline WeaponList listOf(const std::vector<Weapon>& weapons) {
+    WeaponList list;
+    for (const Weapon& w : weapons) {
+        list.append(std::make_unique<Weapon>(w));
+    }
+    return list;
+}
+
+inline CharacterProfile warrior(std::uint16_t level = 60, std::uint16_t str = 200) {
+    CharacterProfile p;
+    p.classBit = ClassBit::Warrior;
+    p.level = level;
+    p.str = str;
+    return p;
+}
+
+// The DPM of the weapon in the hand, as the main window would rate it.
+inline double dpmOf(const Weapon& w, const CharacterProfile& profile, bool primaryHand,
+                    const CalcSettings& settings, const Weapon* otherHand = nullptr) {
+    CharacterProfile copy = profile;
+    copy.otherHandWeapon = otherHand;
+    HandRating rating;
+    rateHand(&w, copy, primaryHand, settings, rating);
+    return rating.dpm;
+}
+
+inline std::vector<std::string> namesOf(const std::vector<FinderResult>& results) {
+    std::vector<std::string> names;
+    for (const FinderResult& r : results) {
+        names.push_back(r.weapon->name);
+    }
+    return names;
+}
+
+// The first result for the weapon of that name, or nullptr.
+inline const FinderResult* findResult(const std::vector<FinderResult>& results,
+                                      const std::string& name) {
+    for (const FinderResult& r : results) {
+        if (r.weapon->name == name) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace hiltmark::test

@@ -1,0 +1,398 @@
+#include "tools/log_split.h"
+
+#include "data/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace hiltmark {
+namespace {
+
+using test::readBytes;
+using test::TempDir;
+using test::writeBytes;
+
+const std::string stamp = "[Mon Dec 19 17:34:52 2022] ";
+
+// A log line: the time stamp and the message.
+std::string at(const std::string& message) {
+    return stamp + message;
+}
+
+std::string lines(const std::vector<std::string>& messages, std::string_view lineBreak = "\n") {
+    std::string out;
+    for (const std::string& m : messages) {
+        out += m.empty() ? m : at(m);
+        out += lineBreak;
+    }
+    return out;
+}
+
+// A log in a folder of its own, split into the folder "out" beside it.
+class SplitTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(m_dir.path() / "out"); }
+
+    std::string logPath() const { return m_dir.file("eqlog.txt"); }
+    std::string outDir() const { return m_dir.file("out"); }
+    std::string out(const std::string& name) const {
+        return (m_dir.path() / "out" / name).string();
+    }
+    std::string read(const std::string& name) const { return readBytes(out(name)); }
+
+    std::unique_ptr<LogSplitter> open(const std::string& content,
+                                      std::size_t bufferSize = 4u << 20) {
+        writeBytes(logPath(), content);
+        auto splitter =
+            std::make_unique<LogSplitter>(logPath(), LogSplitter::Options{outDir(), bufferSize});
+        EXPECT_TRUE(splitter->ready()) << splitter->error();
+        return splitter;
+    }
+
+    std::set<std::string> outputFiles() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path() / "out")) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    TempDir m_dir;
+};
+
+TEST(LogLines, SkillAndDamageOfALine) {
+    struct Case {
+        std::string line;
+        int skill;
+        std::uint32_t damage;
+    };
+    const std::vector<Case> cases = {
+        {at("You slash a rat for 1 point of damage."), 0, 1},
+        {at("You slash a rat for 136 points of damage."), 0, 136},
+        {at("You crush a rat for 76 points of damage."), 1, 76},
+        {at("You pierce a rat for 48 points of damage."), 2, 48},
+        {at("You kick a rat for 12 points of damage."), 3, 12},
+        {at("You bash a rat for 9 points of damage."), 4, 9},
+        // Other skills and other people's hits carry the same words.
+        {at("You punch a rat for 9 points of damage."), -1, 9},
+        {at("You backstab a rat for 300 points of damage."), -1, 300},
+        {at("Mandair slashes a rat for 34 points of damage."), -1, 34},
+        {at("You try to slash a rat, but miss!"), -1, 0},
+        {at("You slash a rat."), -1, 0},
+        // The damage words must follow the pattern.
+        {at("3 points of damage ] You slash a rat"), -1, 3},
+        // The table's order decides, not the place in the line.
+        {at("You bash it, ] You slash a rat for 5 points of damage."), 0, 5},
+        {at("You crush a rat for some points of damage."), 1, 0},
+        // Damage is not cut to 16 bits.
+        {at("You slash a rat for 70000 points of damage."), 0, 70000},
+        {at("You kick a rat for 99999999999 points of damage."), 3, 4294967295u},
+        // The first plural form wins over an earlier singular one.
+        {at("You kick a rat for 1 point of damage and 7 points of damage."), 3, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(classifyLogLine(c.line), c.skill) << c.line;
+        EXPECT_EQ(hitDamage(c.line), c.damage) << c.line;
+    }
+}
+
+TEST(LogLines, CriticalTagAtTheEndOfAHitLine) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"You slash a rat for 44 points of damage. (Critical)", true},
+        {"You slash a rat for 44 points of damage. (Lucky Critical)  ", true},
+        {"You kick a rat for 44 points of damage. (Crippling Blow)", true},
+        {"You slash a rat for 44 points of damage. (Riposte)", false},
+        {"You slash a rat for 44 points of damage.", false},
+        {"You say, '(Critical) is what I want' to a rat for 4 points of damage.", false},
+    };
+    for (const auto& [line, critical] : cases) {
+        EXPECT_EQ(hasCriticalTag(line), critical) << line;
+    }
+}
+
+TEST(HitStatisticsText, ASingleHitOf12) {
+    HitTallies t;
+    t.add(12);
+    EXPECT_EQ(statisticsText(t.cells(), "Bob", "first try"),
+              "Character: Bob\r\nNote: first try\r\n\r\nSample size: 1 hits \r\n\r\n"
+              "Minimum hit: 12\r\nMaximum hit: 12\r\n\r\nMean hit: 12\r\nMode hit: 12\r\n\r\n"
+              "--------------------------------------\r\nDamage 12 = 1\r\n");
+}
+
+TEST(HitStatisticsText, ModeTieGoesToTheDamageSeenFirstAndTheHistogramAscends) {
+    HitTallies t;
+    for (std::uint32_t d : {25u, 20u, 20u, 25u, 7u, 20u, 25u}) {
+        t.add(d);
+    }
+    const HitStatistics s = hitStatistics(t.cells());
+    EXPECT_EQ(s.mode, 25u);
+    HitTallies tie;
+    for (std::uint32_t d : {20u, 25u, 20u, 25u, 20u, 25u, 3u}) {
+        tie.add(d);
+    }
+    EXPECT_EQ(statisticsText(tie.cells(), "Bob", ""),
+              "Character: Bob\r\nNote: \r\n\r\nSample size: 7 hits \r\n\r\n"
+              "Minimum hit: 3\r\nMaximum hit: 25\r\n\r\nMean hit: 19.7143\r\nMode hit: 20\r\n\r\n"
+              "--------------------------------------\r\n"
+              "Damage 3 = 1\r\nDamage 20 = 3\r\nDamage 25 = 3\r\n");
+}
+
+TEST_F(SplitTest, CriticalMessagesMarkTheNamedCharactersNextHitOnly) {
+    const std::vector<std::string> log = {
+        "Bob Scores a critical hit!(40)",
+        "A rat hits Bob for 3 points of damage.",
+        "You have been healed.",
+        "You kick a rat for 12 points of damage.",
+        "You kick a rat for 5 points of damage.",
+        "Alice Scores a critical hit!(50)",
+        "You slash a rat for 30 points of damage.",
+        "bob lands a Crippling Blow!(60)",
+        "You slash a rat for 31 points of damage.",
+        "Bob lands a Crippling Blow!(60)",
+        "You bash a rat for 9 points of damage.",
+        "You slash a rat for 44 points of damage. (Critical)",
+        "You punch a rat for 8 points of damage.",
+        "Bob slashes a rat for 8 points of damage.",
+    };
+    auto splitter = open(lines(log));
+    const SplitReport report = splitter->go("Bob", "note");
+    EXPECT_EQ(report.stop, SplitStop::EndOfLog);
+    EXPECT_TRUE(report.errors.empty());
+    EXPECT_EQ(report.hits, 6u);
+    splitter->finish();
+
+    EXPECT_EQ(read("kick_critdata.txt"), at(log[3]) + "\r\n");
+    EXPECT_EQ(read("kick_data.txt"), at(log[4]) + "\r\n");
+    EXPECT_EQ(read("slash_data.txt"), at(log[6]) + "\r\n" + at(log[8]) + "\r\n");
+    EXPECT_EQ(read("slash_critdata.txt"), at(log[11]) + "\r\n");
+    EXPECT_EQ(read("bash_critdata.txt"), at(log[10]) + "\r\n");
+    EXPECT_NE(read("slash_stats.txt").find("Sample size: 2 hits \r\n"), std::string::npos);
+    // A kind without hits leaves neither of its files.
+    EXPECT_EQ(outputFiles(),
+              (std::set<std::string>{"kick_data.txt", "kick_stats.txt", "kick_critdata.txt",
+                                     "kick_critstats.txt", "slash_data.txt", "slash_stats.txt",
+                                     "slash_critdata.txt", "slash_critstats.txt",
+                                     "bash_critdata.txt", "bash_critstats.txt"}));
+}
+
+TEST_F(SplitTest, AnEmptyLineEndsAGoAndTheNextGoReadsOnAndAddsABlock) {
+    for (std::string_view lineBreak : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineBreak.size());
+        const std::vector<std::string> log = {"You slash a rat for 10 points of damage.",
+                                              "You slash a rat for 20 points of damage.", "",
+                                              "You slash a rat for 30 points of damage."};
+        auto splitter = open(lines(log, lineBreak));
+
+        EXPECT_EQ(splitter->go("Bob", "one").stop, SplitStop::EmptyLine);
+        const std::string first = read("slash_stats.txt");
+        EXPECT_EQ(read("slash_data.txt"), at(log[0]) + "\r\n" + at(log[1]) + "\r\n");
+        EXPECT_NE(first.find("Sample size: 2 hits "), std::string::npos);
+
+        EXPECT_EQ(splitter->go("Bob", "two").stop, SplitStop::EndOfLog);
+        const std::string both = read("slash_stats.txt");
+        ASSERT_TRUE(both.starts_with(first));
+        const std::string second = both.substr(first.size());
+        EXPECT_TRUE(second.starts_with("Character: Bob\r\nNote: two\r\n\r\nSample size: 3 hits "))
+            << second;
+        EXPECT_NE(second.find("Mean hit: 20\r\n"), std::string::npos);
+        EXPECT_EQ(read("slash_data.txt"),
+                  at(log[0]) + "\r\n" + at(log[1]) + "\r\n" + at(log[3]) + "\r\n");
+
+        // After the end a Go writes nothing.
+        EXPECT_EQ(splitter->go("Bob", "three").stop, SplitStop::NothingToRead);
+        EXPECT_EQ(read("slash_stats.txt"), both);
+        splitter->finish();
+        EXPECT_EQ(outputFiles(), (std::set<std::string>{"slash_data.txt", "slash_stats.txt"}));
+    }
+}
+
+TEST_F(SplitTest, ClosingWithoutGoLeavesNoneOfTheTwentyFiles) {
+    writeBytes(out("kick_stats.txt"), "an older result");
+    writeBytes(out("keep.txt"), "not ours");
+    auto splitter = open(lines({"You kick a rat for 5 points of damage."}));
+    EXPECT_EQ(outputFiles().size(), 21u);
+    EXPECT_EQ(read("kick_stats.txt"), "");
+    splitter.reset();
+    EXPECT_EQ(outputFiles(), std::set<std::string>{"keep.txt"});
+}
+
+// Lines across block ends, a line longer than the buffer and than 999
+// characters, a byte order mark and a last line without a line break split
+// the same whatever the size of the read buffer.
+TEST_F(SplitTest, TheReadBufferSizeDoesNotChangeTheResult) {
+    const std::string longHit =
+        at("You pierce a rat " + std::string(3000, 'x') + " for 33 points of damage.");
+    const std::string content =
+        "\xEF\xBB\xBF" +
+        lines({"You slash a rat for 7 points of damage.", "Bob Scores a critical hit!(1)",
+               "x] You crush nothing", "You crush a rat for 8 points of damage."}) +
+        longHit + "\n" + lines({"You kick a rat for 1 point of damage."}) +
+        at("You bash a rat for 2 points of damage.");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"slash_data.txt", at("You slash a rat for 7 points of damage.\r\n")},
+        {"crush_critdata.txt", at("You crush a rat for 8 points of damage.\r\n")},
+        {"pierce_data.txt", longHit + "\r\n"},
+        {"kick_data.txt", at("You kick a rat for 1 point of damage.\r\n")},
+        {"bash_data.txt", at("You bash a rat for 2 points of damage.\r\n")},
+    };
+    for (std::size_t bufferSize : {16u, 17u, 100u, 4096u}) {
+        SCOPED_TRACE(bufferSize);
+        auto splitter = open(content, bufferSize);
+        EXPECT_EQ(splitter->go("Bob", "").stop, SplitStop::EndOfLog);
+        for (const auto& [file, text] : expected) {
+            EXPECT_EQ(read(file), text) << file;
+        }
+        EXPECT_NE(read("pierce_stats.txt").find("Damage 33 = 1"), std::string::npos);
+        EXPECT_EQ(splitter->position(), content.size());
+    }
+}
+
+// No message comes near 16 MB: such a line is passed over in one piece, so
+// the buffer stays bounded, and the lines after it split as usual.
+TEST_F(SplitTest, ALineBeyondAnyMessageIsPassedOver) {
+    const std::string huge =
+        at("You slash " + std::string(17u << 20, 'x') + " for 5 points of damage.");
+    auto splitter = open(huge + "\n" + lines({"You kick a rat for 6 points of damage."}), 4096);
+    EXPECT_EQ(splitter->go("Bob", "").hits, 1u);
+    EXPECT_TRUE(splitter->tallies(0, HitKind::Normal).empty());
+    EXPECT_EQ(read("kick_data.txt"), at("You kick a rat for 6 points of damage.\r\n"));
+}
+
+TEST_F(SplitTest, CancelStopsBetweenLinesAndTheNextGoReadsOn) {
+    std::vector<std::string> log;
+    for (int i = 0; i < 40; ++i) {
+        log.push_back("You kick a rat for " + std::to_string(i) + " points of damage.");
+    }
+    auto splitter = open(lines(log), 64);
+    int calls = 0;
+    const SplitReport cancelled =
+        splitter->go("Bob", "", [&calls](std::uint64_t position, std::uint64_t size) {
+            EXPECT_LE(position, size);
+            return ++calls < 5;
+        });
+    EXPECT_EQ(cancelled.stop, SplitStop::Cancelled);
+    EXPECT_GT(cancelled.hits, 0u);
+    EXPECT_LT(cancelled.hits, 40u);
+    EXPECT_TRUE(splitter->statisticsWritten(3, HitKind::Normal));
+
+    const SplitReport rest = splitter->go("Bob", "");
+    EXPECT_EQ(rest.stop, SplitStop::EndOfLog);
+    EXPECT_EQ(cancelled.hits + rest.hits, 40u);
+    std::string all;
+    for (const std::string& m : log) {
+        all += at(m) + "\r\n";
+    }
+    EXPECT_EQ(read("kick_data.txt"), all);
+}
+
+TEST_F(SplitTest, CountsAndDamageBeyond16Bits) {
+    std::string content;
+    for (int i = 0; i < 70000; ++i) {
+        content += at("You kick a rat for 70000 points of damage.\n");
+    }
+    auto splitter = open(content);
+    splitter->go("Bob", "");
+    const std::string stats = read("kick_stats.txt");
+    EXPECT_NE(stats.find("Sample size: 70000 hits \r\n"), std::string::npos);
+    EXPECT_NE(stats.find("Mean hit: 70000\r\n"), std::string::npos);
+    EXPECT_NE(stats.find("Damage 70000 = 70000\r\n"), std::string::npos);
+}
+
+TEST_F(SplitTest, FailuresAreReported) {
+    {
+        LogSplitter missing(m_dir.file("no such log.txt"), {outDir()});
+        EXPECT_FALSE(missing.ready());
+        EXPECT_NE(missing.error().find("no such log.txt could not be opened"), std::string::npos);
+        EXPECT_EQ(missing.go("Bob", "").stop, SplitStop::NothingToRead);
+    }
+    EXPECT_TRUE(outputFiles().empty());
+
+    {
+        LogSplitter folder(outDir(), {outDir()});
+        EXPECT_FALSE(folder.ready());
+        EXPECT_NE(folder.error().find("could not be"), std::string::npos) << folder.error();
+    }
+    EXPECT_TRUE(outputFiles().empty());
+
+    writeBytes(logPath(), lines({"You kick a rat for 5 points of damage."}));
+    {
+        LogSplitter nowhere(logPath(), {m_dir.file("missing folder")});
+        EXPECT_FALSE(nowhere.ready());
+        EXPECT_NE(nowhere.error().find("could not be created"), std::string::npos);
+    }
+
+    // A log under the name of an output file would be emptied by the splitting.
+    writeBytes(out("kick_data.txt"), lines({"You kick a rat for 5 points of damage."}));
+    {
+        LogSplitter itself(out("kick_data.txt"), {outDir()});
+        EXPECT_FALSE(itself.ready());
+        EXPECT_NE(itself.error().find("is one of the files the splitting writes"),
+                  std::string::npos);
+    }
+    EXPECT_NE(read("kick_data.txt"), "");
+    std::filesystem::remove(out("kick_data.txt"));
+
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    }
+    std::filesystem::create_symlink("/dev/full", out("kick_data.txt"));
+    LogSplitter full(logPath(), {outDir()});
+    ASSERT_TRUE(full.ready()) << full.error();
+    const SplitReport report = full.go("Bob", "");
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_NE(report.errors[0].find("kick_data.txt could not be written"), std::string::npos);
+}
+
+// The real logs: the owner's name appears in none of them, so every hit is
+// normal.
+TEST_F(SplitTest, RealLogs) {
+    struct Case {
+        std::string file;
+        std::vector<std::pair<int, std::uint64_t>> hits; // skill, sample size
+        std::uint64_t total;
+        std::uint32_t largest;
+    };
+    const std::vector<Case> cases = {
+        {"logs/p99_2022-12-19_velious_sk_fight.txt", {{0, 48}, {4, 9}}, 4303, 202},
+        {"logs/p99_2025-01-01_derakor_monk_part1_lines330-1120.txt", {{1, 9}, {3, 1}}, 1173, 0},
+        {"logs/p99_2025-01-01_derakor_monk_part2_lines3300-3560.txt", {{1, 8}, {3, 1}}, 1067, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = test::sharedDataFile(c.file);
+        if (path.empty()) {
+            GTEST_SKIP() << "the real logs are not beside the project";
+        }
+        LogSplitter splitter(path, {outDir()});
+        ASSERT_TRUE(splitter.ready()) << splitter.error();
+        EXPECT_EQ(splitter.go("Nobodyhere", "").stop, SplitStop::EndOfLog);
+        std::uint64_t total = 0;
+        std::uint32_t largest = 0;
+        for (int skill = 0; skill < splitSkillCount; ++skill) {
+            const auto& cells = splitter.tallies(skill, HitKind::Normal).cells();
+            EXPECT_TRUE(splitter.tallies(skill, HitKind::Critical).empty());
+            const auto expected = std::find_if(c.hits.begin(), c.hits.end(),
+                                               [skill](const auto& h) { return h.first == skill; });
+            const std::uint64_t wanted = expected == c.hits.end() ? 0 : expected->second;
+            EXPECT_EQ(cells.empty() ? 0 : hitStatistics(cells).sampleSize, wanted) << skill;
+            for (const HitTally& cell : cells) {
+                total += cell.damage * cell.count;
+                largest = std::max(largest, cell.damage);
+            }
+        }
+        EXPECT_EQ(total, c.total);
+        if (c.largest != 0) {
+            EXPECT_EQ(largest, c.largest);
+        }
+        // The first line's byte order mark stays out of the copy.
+        EXPECT_EQ(read(hitFileName(c.hits[0].first, HitKind::Normal)).rfind("[", 0), 0u);
+    }
+}
+
+} // namespace
+} // namespace hiltmark

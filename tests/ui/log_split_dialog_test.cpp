@@ -1,0 +1,176 @@
+#include "ui/log_split_dialog.h"
+
+#include "main_window_fixture.h"
+#include "tools/log_split.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace hiltmark::ui::test {
+namespace {
+
+const QByteArray log = "[Mon Dec 19 17:34:52 2022] You slash a rat for 40 points of damage.\n"
+                       "[Mon Dec 19 17:34:53 2022] Bob Scores a critical hit!(80)\n"
+                       "[Mon Dec 19 17:34:53 2022] You kick a rat for 12 points of damage.\n";
+
+const QString refusal =
+    QStringLiteral("You must enter a name so that critical hits can be detected.");
+const QString done = QStringLiteral("Done separating log file.");
+
+class LogSplitTest : public MainWindowTest {
+protected:
+    // Runs "Split EQ Log"; act works on the splitting dialog, which it must close.
+    void splitWith(const std::function<void(QDialog&)>& act) {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_NE(dialog, &window());
+            acted = true;
+            act(*dialog);
+            if (dialog->isVisible()) {
+                dialog->reject();
+                ADD_FAILURE() << "the splitting dialog stayed open";
+            }
+        });
+        command(splitLogCommand);
+        EXPECT_TRUE(acted);
+    }
+
+    static void press(QDialog& dialog, int id) { findControl<QPushButton>(&dialog, id)->click(); }
+    static void enter(QDialog& dialog, int id, const QString& text) {
+        findControl<QLineEdit>(&dialog, id)->setText(text);
+    }
+
+    QStringList workingFiles() const { return QDir::current().entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(LogSplitTest, TheCommandIsThereOnlyInHiddenModeAfterASeparator) {
+    start();
+    EXPECT_EQ(findControl<QAction>(&window(), splitLogCommand), nullptr);
+    start(QStringLiteral("/vrix"));
+    auto* split = findControl<QAction>(&window(), splitLogCommand);
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->text(), QStringLiteral("Split EQ Log"));
+    const QList<QAction*> menu = window().actions();
+    ASSERT_GE(menu.size(), 2);
+    EXPECT_EQ(menu.back(), split);
+    EXPECT_TRUE(menu[menu.size() - 2]->isSeparator());
+    EXPECT_EQ(window().contextMenuPolicy(), Qt::ActionsContextMenu);
+}
+
+TEST_F(LogSplitTest, TheLogIsAskedForAsEqlogAndCancelDoesNothing) {
+    start(QStringLiteral("/vrix"));
+    const QStringList before = workingFiles();
+    command(splitLogCommand);
+    ASSERT_EQ(prompts.openRequests.size(), 1u);
+    EXPECT_EQ(prompts.openRequests[0].initialName, QStringLiteral("eqlog.txt"));
+    EXPECT_EQ(prompts.openRequests[0].defaultExtension, QStringLiteral("txt"));
+    EXPECT_TRUE(prompts.openRequests[0].filter.isEmpty());
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(workingFiles(), before);
+}
+
+TEST_F(LogSplitTest, ALogThatCannotBeOpenedIsReportedAndNoDialogOpens) {
+    start(QStringLiteral("/vrix"));
+    const QStringList before = workingFiles();
+    prompts.fileAnswers.push_back(path(QStringLiteral("gone.txt")));
+    command(splitLogCommand);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("gone.txt could not be opened")))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(workingFiles(), before);
+}
+
+TEST_F(LogSplitTest, GoWithoutANameIsRefusedAndClosingLeavesNoFiles) {
+    start(QStringLiteral("/vrix"));
+    writeText(path(QStringLiteral("eqlog.txt")), log);
+    const QStringList before = workingFiles();
+    prompts.fileAnswers.push_back(path(QStringLiteral("eqlog.txt")));
+    splitWith([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Log file splitting"));
+        EXPECT_EQ(workingFiles().size(), before.size() + 20);
+        press(dialog, 1070);
+        press(dialog, 2);
+    });
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, refusal);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(workingFiles(), before);
+}
+
+TEST_F(LogSplitTest, TheWaitCursorStaysFromTheFileChooserUntilTheDialogHasClosed) {
+    start(QStringLiteral("/vrix"));
+    writeText(path(QStringLiteral("eqlog.txt")), log);
+    prompts.fileAnswers.push_back(path(QStringLiteral("eqlog.txt")));
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    splitWith([&](QDialog& dialog) {
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        enter(dialog, 1193, QStringLiteral("Bob"));
+        press(dialog, 1070);
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        press(dialog, 2);
+    });
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(LogSplitTest, GoSplitsTheLogIntoTheWorkingDirectory) {
+    start(QStringLiteral("/vrix"));
+    writeText(path(QStringLiteral("eqlog.txt")), log);
+    prompts.fileAnswers.push_back(path(QStringLiteral("eqlog.txt")));
+    splitWith([&](QDialog& dialog) {
+        enter(dialog, 1193, QStringLiteral("Bob"));
+        enter(dialog, 1195, QStringLiteral("Fungi staff"));
+        press(dialog, 1070);
+        press(dialog, 1070); // read to the end: nothing more, still done
+        press(dialog, 2);
+    });
+    EXPECT_EQ(prompts.texts(), (std::vector<QString>{done, done}));
+    for (const char* name :
+         {"slash_data.txt", "slash_stats.txt", "kick_critdata.txt", "kick_critstats.txt"}) {
+        EXPECT_TRUE(workingFiles().contains(QString::fromLatin1(name))) << name;
+    }
+    EXPECT_FALSE(workingFiles().contains(QStringLiteral("kick_data.txt")));
+    EXPECT_EQ(readText(path(QStringLiteral("kick_critdata.txt"))),
+              QByteArray("[Mon Dec 19 17:34:53 2022] You kick a rat for 12 points of damage.\r\n"));
+    EXPECT_TRUE(
+        readText(path(QStringLiteral("slash_stats.txt")))
+            .startsWith("Character: Bob\r\nNote: Fungi staff\r\n\r\nSample size: 1 hits \r\n"));
+}
+
+TEST_F(LogSplitTest, CancelInTheProgressStopsAndTheNextGoReadsOn) {
+    writeText(path(QStringLiteral("eqlog.txt")), log);
+    LogSplitter splitter(path(QStringLiteral("eqlog.txt")).toStdString(),
+                         LogSplitter::Options{std::string(), 16});
+    ASSERT_TRUE(splitter.ready());
+    LogSplitDialog dialog(splitter);
+    findControl<QLineEdit>(&dialog, 1193)->setText(QStringLiteral("Bob"));
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+        auto* progress = dialog.findChild<QProgressDialog*>();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_FALSE(findControl<QPushButton>(&dialog, 1070)->isEnabled());
+        progress->cancel();
+        cancelled = true;
+    });
+    dialog.go();
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(splitter.position(), splitter.logSize());
+    dialog.go();
+    EXPECT_EQ(splitter.position(), splitter.logSize());
+    EXPECT_FALSE(splitter.tallies(0, HitKind::Normal).empty());
+    EXPECT_FALSE(splitter.tallies(3, HitKind::Critical).empty());
+    EXPECT_TRUE(findControl<QPushButton>(&dialog, 1070)->isEnabled());
+    EXPECT_EQ(prompts.texts(), (std::vector<QString>{done, done}));
+}
+
+} // namespace
+} // namespace hiltmark::ui::test
