@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -17,8 +18,23 @@
 
 namespace hiltmark::fuzz {
 
-// A file of this process for one reader, in memory where the system has a
-// folder for that. Parallel fuzzing processes each get their own.
+// Removes every scratch path when the fuzzing process ends.
+inline void removeAtExit(const std::string& path) {
+    static std::vector<std::string> paths;
+    if (paths.empty()) {
+        std::atexit([] {
+            for (const std::string& p : paths) {
+                std::error_code ec;
+                std::filesystem::remove_all(p, ec);
+            }
+        });
+    }
+    paths.push_back(path);
+}
+
+// A file (or folder) of this process for one reader, in memory where the
+// system has a folder for that. Parallel fuzzing processes each get their
+// own, and it goes when the process ends.
 inline std::string scratchPath(std::string_view reader) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -28,7 +44,9 @@ inline std::string scratchPath(std::string_view reader) {
 #if !defined(_WIN32)
     name += "-" + std::to_string(getpid());
 #endif
-    return (dir / name).string();
+    const std::string path = (dir / name).string();
+    removeAtExit(path);
+    return path;
 }
 
 inline void writeFile(const std::string& path, std::string_view bytes) {

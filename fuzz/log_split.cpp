@@ -58,8 +58,8 @@ std::map<std::string, std::string> split(const std::string& log, const fs::path&
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace hiltmark;
     static const std::string log = fuzz::scratchPath("log");
-    static const fs::path usual = log + ".usual";
-    static const fs::path least = log + ".least";
+    static const fs::path usual = fuzz::scratchPath("log-usual");
+    static const fs::path least = fuzz::scratchPath("log-least");
     fuzz::writeFile(log, fuzz::bytes(data, size));
     FUZZ_CHECK(split(log, least, 16) == split(log, usual, 64 * 1024));
     return 0;
