@@ -247,7 +247,7 @@ HandChoice resolveHand(const std::string& text, bool primaryHand, const Choices&
 
 void loadWeapons(const ChoiceOptions& options, Console& console, Choices& choices) {
     choices.weapons = std::make_unique<WeaponList>();
-    if (options.primary.empty() && options.offHand.empty()) {
+    if (!options.readsWeaponFile && options.primary.empty() && options.offHand.empty()) {
         return;
     }
     const std::string path = options.files.weaponPath();

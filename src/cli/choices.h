@@ -39,6 +39,9 @@ struct ChoiceOptions {
     bool includeInactive = false;
     bool includeSuppressed = false;
     DataFileOptions files;
+    // Read the weapon file even when no hand names a weapon (a verb that
+    // searches it).
+    bool readsWeaponFile = false;
     // Set by addChoiceOptions; an option counts only when it was given.
     CLI::Option* levelOption = nullptr;
     CLI::Option* strOption = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/codepage.h"
 #include "engine/labels.h"
 #include "engine/text.h"
+#include "tools/finder_lines.h"
 
 #include <algorithm>
 #include <vector>
@@ -368,6 +369,49 @@ std::string careerCsv(const std::array<std::int32_t, careerLevels>& series) {
         out += formatText("%d,%d\n", level, static_cast<int>(series[level - 1]));
     }
     return out;
+}
+
+std::string finderListText(const std::vector<FinderResult>& results, FinderSearch search,
+                           bool crlf) {
+    std::vector<std::string> lines;
+    lines.reserve(results.size());
+    for (const FinderResult& result : results) {
+        lines.push_back(finderLine(result, search));
+    }
+    if (crlf) {
+        return finderFileText(lines);
+    }
+    std::string text;
+    for (const std::string& l : lines) {
+        text += l;
+        text += '\n';
+    }
+    return text;
+}
+
+nlohmann::ordered_json finderJson(const FinderQuery& query,
+                                  const std::vector<FinderResult>& results) {
+    constexpr const char* searchNames[] = {"primary", "off", "both"};
+    nlohmann::ordered_json json;
+    json["search"] = searchNames[static_cast<int>(query.search)];
+    json["threshold"] = query.threshold;
+    json["sort"] = query.order == FinderOrder::Rating ? "rating" : "alpha";
+    json["label"] = finderCountLabel(results.size());
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const FinderResult& result : results) {
+        nlohmann::ordered_json entry;
+        entry["name"] = windows1252ToUtf8(result.weapon->name);
+        entry["rating"] = result.rating;
+        entry["partnerName"] = result.partnerLow != 0
+                                   ? nlohmann::ordered_json(windows1252ToUtf8(result.partnerName))
+                                   : nullptr;
+        entry["partnerLow"] = result.partnerLow;
+        entry["partnerHigh"] = result.partnerHigh;
+        entry["line"] = windows1252ToUtf8(finderLine(result, query.search));
+        list.push_back(std::move(entry));
+    }
+    json["results"] = std::move(list);
+    return json;
 }
 
 } // namespace hiltmark::cli

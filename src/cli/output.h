@@ -3,12 +3,14 @@
 #include "cli/choices.h"
 #include "engine/evaluation.h"
 #include "engine/explanation.h"
+#include "tools/finder_search.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hiltmark::cli {
 
@@ -36,5 +38,17 @@ std::string explanationReport(const Choices& choices, const HandsExplanation& ex
 
 // "level,dpm", then one line per level from 1 to 60.
 std::string careerCsv(const std::array<std::int32_t, careerLevels>& series);
+
+// The finder's results list: each result's line as the list shows it, in the
+// weapon file's bytes, each ended by LF, or with crlf by CR LF exactly as the
+// finder's Save writes the list.
+std::string finderListText(const std::vector<FinderResult>& results, FinderSearch search,
+                           bool crlf);
+
+// The search and its results as JSON (texts in UTF-8): each result's weapon
+// name, rating, partner (null when none was needed) with partnerLow and
+// partnerHigh, and its line.
+nlohmann::ordered_json finderJson(const FinderQuery& query,
+                                  const std::vector<FinderResult>& results);
 
 } // namespace hiltmark::cli

@@ -12,7 +12,7 @@ namespace {
 using AddVerb = Verb (*)(CLI::App&);
 
 // The verbs in the order the help lists them.
-constexpr std::array<AddVerb, 3> verbs = {addRateVerb, addCareerVerb, addImportVerb};
+constexpr std::array<AddVerb, 4> verbs = {addRateVerb, addCareerVerb, addFindVerb, addImportVerb};
 
 } // namespace
 

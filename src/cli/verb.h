@@ -38,6 +38,7 @@ struct Verb {
 // one more of these, listed in runCli.
 Verb addRateVerb(CLI::App& parser);
 Verb addCareerVerb(CLI::App& parser);
+Verb addFindVerb(CLI::App& parser);
 Verb addImportVerb(CLI::App& parser);
 
 } // namespace hiltmark::cli
