@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds Hiltmark, checks the formatting and runs every test.
-# Usage: scripts/test.sh [preset]   (preset "default", or "core" for a build without Qt)
+# Usage: scripts/test.sh [preset]   (preset "default", "core" for a build without Qt,
+#        or "asan" for everything built by clang with the address and undefined-behaviour
+#        sanitizers)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"

@@ -5,7 +5,8 @@
 // the haste items, the profile file, and the
 // versioned names of the data files. Files are read whole into plain records
 // and written whole through a temporary file, so a failed write never costs
-// the user the old file.
+// the user the old file. Every write goes through the file operations of
+// safe_write.h, which tests replace to make any step fail.
 //
 // The files build on src/engine, whose records they read and write; nothing
 // in src/engine includes this folder.

@@ -66,7 +66,7 @@ std::vector<HasteItem> loadHasteItems(const std::string& path) {
     return items;
 }
 
-WriteResult saveHasteItems(const std::string& path, std::span<const HasteItem* const> items) {
+std::string hasteFileText(std::span<const HasteItem* const> items) {
     std::string content;
     for (const HasteItem* item : items) {
         if (item == nullptr) {
@@ -75,7 +75,7 @@ WriteResult saveHasteItems(const std::string& path, std::span<const HasteItem* c
         // An empty name would let the percentage take the name's place, and
         // one that begins with "//" would turn the line into a comment; a
         // blank in front keeps the item.
-        if (item->name.empty() || std::string_view(item->name).starts_with("//")) {
+        if (item->name.empty() || hidesLineStart(item->name)) {
             content.push_back(' ');
         }
         appendFieldText(content, item->name);
@@ -85,7 +85,11 @@ WriteResult saveHasteItems(const std::string& path, std::span<const HasteItem* c
         appendFieldText(content, item->notes);
         content.append("\r\n");
     }
-    return writeFileAtomically(path, content);
+    return content;
+}
+
+WriteResult saveHasteItems(const std::string& path, std::span<const HasteItem* const> items) {
+    return writeFileAtomically(path, hasteFileText(items));
 }
 
 } // namespace hiltmark

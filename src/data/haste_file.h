@@ -33,6 +33,9 @@ std::vector<HasteEntry> loadHasteEntries(const std::string& path);
 // missing.
 std::vector<HasteItem> loadHasteItems(const std::string& path);
 
+// The items, in the order given, as a whole file, CR LF after each.
+std::string hasteFileText(std::span<const HasteItem* const> items);
+
 // Writes the items, in the order given, as the complete new file (CR LF).
 WriteResult saveHasteItems(const std::string& path, std::span<const HasteItem* const> items);
 

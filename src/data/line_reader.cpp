@@ -4,18 +4,26 @@
 
 namespace hiltmark {
 
-namespace {
-constexpr std::size_t blockSize = 256 * 1024;
-} // namespace
-
-LineReader::LineReader(std::FILE* file) : m_file(file), m_buffer(blockSize) {}
+LineReader::LineReader(std::FILE* file)
+    : m_file(file), m_buffer(std::make_unique_for_overwrite<char[]>(blockSize)) {}
 
 bool LineReader::fill() {
     if (m_eof || m_failed || m_file == nullptr) {
         return false;
     }
     m_pos = 0;
-    m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+    m_end = std::fread(m_buffer.get(), 1, blockSize, m_file);
+    // Windows editors put a byte-order mark in front of the text; it belongs
+    // to no line.
+    if (m_first) {
+        m_first = false;
+        if (m_end >= 3 && std::memcmp(m_buffer.get(), "\xEF\xBB\xBF", 3) == 0) {
+            m_pos = 3;
+            if (m_end == 3) {
+                return fill();
+            }
+        }
+    }
     if (m_end == 0) {
         if (std::ferror(m_file)) {
             m_failed = true;
@@ -38,7 +46,7 @@ bool LineReader::next(std::string& line, std::size_t maxLength) {
             break;
         }
         any = true;
-        const char* start = m_buffer.data() + m_pos;
+        const char* start = m_buffer.get() + m_pos;
         const std::size_t available = m_end - m_pos;
         const void* lf = std::memchr(start, '\n', available);
         const std::size_t length =

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +12,13 @@ namespace hiltmark {
 
 // Reads an open 8-bit text file line by line in large blocks. A line ends at
 // LF; a CR right before the LF belongs to the line break, so files with CR LF
-// and with LF read alike. The last line needs no line break.
+// and with LF read alike. The last line needs no line break. A UTF-8
+// byte-order mark at the start of the file is skipped.
 class LineReader {
 public:
     static constexpr std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+    // The file is read in blocks of this size.
+    static constexpr std::size_t blockSize = 256 * 1024;
 
     explicit LineReader(std::FILE* file);
 
@@ -30,9 +34,11 @@ private:
     bool fill();
 
     std::FILE* m_file;
-    std::vector<char> m_buffer;
+    // Left uninitialised: only what fread put there is ever read.
+    std::unique_ptr<char[]> m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
+    bool m_first = true;
     bool m_eof = false;
     bool m_failed = false;
 };
@@ -51,6 +57,13 @@ public:
 private:
     std::FILE* m_file;
 };
+
+// True when a line that begins with the text would not read back as it was
+// written: a comment, or a byte-order mark, which the reader takes away at
+// the start of a file. Writers put a blank in front of such a text.
+inline bool hidesLineStart(std::string_view text) {
+    return text.starts_with("//") || text.starts_with("\xEF\xBB\xBF");
+}
 
 // Calls visit with every record line of a weapon or haste file, in file
 // order: reading ends at the first empty line, and lines that begin with "//"

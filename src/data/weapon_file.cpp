@@ -132,7 +132,7 @@ std::string weaponRecordLine(const Weapon& weapon) {
 
     // A name that begins with "//" would make the record a comment and lose
     // the weapon; a leading blank keeps it a record.
-    if (std::string_view(weapon.name).starts_with("//")) {
+    if (hidesLineStart(weapon.name)) {
         out.push_back(' ');
     }
     appendFieldText(out, weapon.name);
@@ -172,10 +172,10 @@ std::string weaponRecordLine(const Weapon& weapon) {
         appendInt(out, mod);
         sep();
     }
-    // A NUL letter is left out and reads back as either hand.
-    if (weapon.hand != '\0') {
-        appendFieldText(out, std::string_view(&weapon.hand, 1));
-    }
+    // An empty field reads as either hand, so a NUL letter is written as the
+    // letter for either hand, and a second save writes the same line.
+    const char hand = weapon.hand == '\0' ? handEither : weapon.hand;
+    appendFieldText(out, std::string_view(&hand, 1));
     sep();
     for (const bool flag : {weapon.lore, weapon.noLongerDropped, weapon.rangeSlot, weapon.noDrop,
                             weapon.noRent, weapon.magic, weapon.suppress, weapon.allowsBash}) {
@@ -191,7 +191,7 @@ std::string weaponRecordLine(const Weapon& weapon) {
     return out;
 }
 
-WriteResult writeWeaponFile(const std::string& path, std::span<const Weapon* const> weapons) {
+std::string weaponFileText(std::span<const Weapon* const> weapons) {
     std::string content;
     content.reserve(weapons.size() * 200);
     for (const Weapon* weapon : weapons) {
@@ -201,7 +201,11 @@ WriteResult writeWeaponFile(const std::string& path, std::span<const Weapon* con
         content.append(weaponRecordLine(*weapon));
         content.append(lineBreak);
     }
-    return writeFileAtomically(path, content);
+    return content;
+}
+
+WriteResult writeWeaponFile(const std::string& path, std::span<const Weapon* const> weapons) {
+    return writeFileAtomically(path, weaponFileText(weapons));
 }
 
 } // namespace hiltmark

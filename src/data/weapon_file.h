@@ -25,6 +25,10 @@ std::string weaponRecordLine(const Weapon& weapon);
 // Parses one record line; false when it does not hold exactly 39 separators.
 bool parseWeaponRecord(std::string_view line, Weapon& weapon);
 
+// The weapons, in the order given, as a whole file: one record line each,
+// CR LF after each.
+std::string weaponFileText(std::span<const Weapon* const> weapons);
+
 // Writes the weapons, in the order given, as the complete new file (CR LF).
 WriteResult writeWeaponFile(const std::string& path, std::span<const Weapon* const> weapons);
 

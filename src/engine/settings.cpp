@@ -8,9 +8,8 @@
 namespace hiltmark {
 
 double readPercentField(std::string_view text) {
-    // A number too large for a double is no percentage anyone typed.
-    const double value = leadingReal(text);
-    return std::isfinite(value) ? value * 0.01 : 0.0;
+    // A number too large for a double reads as 0.
+    return leadingReal(text) * 0.01;
 }
 
 std::string showPercentField(double value, int decimals) {

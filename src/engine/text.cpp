@@ -21,8 +21,23 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Lower case in Windows-1252, the character set of the data files: ASCII,
+// the accented capitals from 0xC0 to 0xDE (0xD7 is the multiplication sign),
+// and the four capitals between 0x80 and 0x9F.
 unsigned char lower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+        return static_cast<unsigned char>(c + 0x20);
+    }
+    switch (c) {
+    case 0x8A: // S with caron
+    case 0x8C: // OE
+    case 0x8E: // Z with caron
+        return static_cast<unsigned char>(c + 0x10);
+    case 0x9F: // Y with diaeresis
+        return 0xFF;
+    default:
+        return c;
+    }
 }
 
 std::size_t skipBlanks(std::string_view text, std::size_t i) {
@@ -176,10 +191,25 @@ double leadingReal(std::string_view text) {
     const std::string copy(number);
     value = std::strtod(copy.c_str(), nullptr);
 #endif
+    // A number beyond a double's range is no value anyone entered; it reads
+    // as 0, as the editors read it when typed, and a save writes 0. Below the
+    // range of full precision it reads as 0 too: there the scaling of a
+    // percentage would lose digits on every save.
+    if (std::isinf(value) || value < std::numeric_limits<double>::min()) {
+        return 0.0;
+    }
     return negative ? -value : value;
 }
 
 std::string generalNumber(double value) {
+    // No reader takes "inf" or "nan" back. A value that grew beyond the range
+    // in a computation is written as the largest finite one, which reads
+    // back as itself.
+    if (std::isnan(value)) {
+        value = 0.0;
+    } else if (std::isinf(value)) {
+        value = std::copysign(std::numeric_limits<double>::max(), value);
+    }
     return formatText("%g", value);
 }
 

@@ -37,13 +37,18 @@ int truncateToInt(double value);
 void appendFieldText(std::string& out, std::string_view text);
 
 // The leading decimal floating-point number of a text; 0 when there is none.
+// Beyond a double's range, and below the smallest normal double, it is 0 as
+// well. Never infinite or NaN.
 double leadingReal(std::string_view text);
 
 // A real number in general notation with six significant digits ("%g"):
-// 0.6, 0.03, 1, 12.5, 33.3333.
+// 0.6, 0.03, 1, 12.5, 33.3333. An infinite value prints as the largest finite
+// one and NaN as 0, so every text it gives reads back.
 std::string generalNumber(double value);
 
-// Letter case ignored, for the program's 8-bit texts (ASCII letters).
+// Letter case ignored, for the program's 8-bit texts in Windows-1252: ASCII
+// and the accented letters of the set (capital E acute, 0xC9, equals small
+// e acute, 0xE9).
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 int compareIgnoringCase(std::string_view a, std::string_view b);

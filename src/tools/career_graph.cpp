@@ -120,7 +120,7 @@ std::vector<GraphItem> careerGraphItems(const CareerGraphData& data, bool suppre
     const int y0 = o.y;
     std::vector<GraphItem> items;
     auto line = [&items](const GraphPen& pen, GraphPoint from, GraphPoint to) {
-        items.emplace_back(std::in_place_type<GraphLine>, pen, from, to);
+        items.emplace_back(std::in_place_type<GraphLine>, GraphLine{pen, from, to});
     };
     auto text = [&items](std::string s, Rgb ink, GraphText::Align align, int x, int top) {
         items.push_back(GraphText{std::move(s), ink, align, x, top});

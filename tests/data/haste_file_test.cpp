@@ -92,8 +92,24 @@ TEST_F(HasteFileTest, HugeAndOddPercentagesGiveDefinedValues) {
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[1].value, 2147483647);
     EXPECT_EQ(entries[2].value, -2147483647 - 1);
-    EXPECT_EQ(entries[3].value, 2147483647);
+    EXPECT_EQ(entries[3].value, 0); // beyond a double's range
     EXPECT_EQ(entries[4].value, 0);
+}
+
+TEST_F(HasteFileTest, AByteOrderMarkIsSkippedAndPercentagesBeyondTheRangeReadAsZero) {
+    writeBytes(path, "\xEF\xBB\xBF"
+                     "Cloak|1e999|QZQ|\r\nBelt|-1e999|QZQ|\r\n");
+    const std::vector<HasteEntry> entries = loadHasteEntries(path);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1], (HasteEntry{"Cloak", 0}));
+    EXPECT_EQ(entries[2], (HasteEntry{"Belt", 0}));
+
+    save(loadHasteItems(path));
+    const std::string first = readBytes(path);
+    EXPECT_EQ(first, "Cloak|0|QZQ|\r\nBelt|0|QZQ|\r\n");
+    save(loadHasteItems(path));
+    EXPECT_EQ(readBytes(path), first);
+    EXPECT_EQ(loadHasteEntries(path), entries);
 }
 
 TEST_F(HasteFileTest, SaveWritesNamePercentQzqAndNotes) {

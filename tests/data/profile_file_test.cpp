@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/text.h"
+
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -59,7 +63,7 @@ ProfileData sampleProfile() {
     ProfileData data;
     data.classIndex = 5;
     data.levelText = "47";
-    data.strText = "";
+    data.strText = "210";
     data.settings.hitChance = 0.55;
     data.settings.procChanceOneHand = 0.025;
     data.settings.procChanceTwoHand = 0.07;
@@ -80,17 +84,77 @@ ProfileData sampleProfile() {
     }
     data.profile.weaponSkills[7] = -32768;
     data.reference.primaryName = "Ragebringer";
-    data.reference.offName = "";
+    data.reference.offName = "Blade of Carnage";
     data.reference.hasteName = "Flowing Black Silk Sash";
-    data.reference.label = "Ragebringer + Flowing Black Silk Sash";
+    data.reference.label = "Ragebringer + Blade of Carnage + Flowing Black Silk Sash";
     for (int i = 0; i < careerLevels; ++i) {
         data.reference.careerDpm[static_cast<std::size_t>(i)] = i * 1000 + 1;
     }
     return data;
 }
 
-TEST_F(ProfileFileTest, WhatIsSavedComesBack) {
+// Each stored field of the two records, named for the failure message.
+template <typename Record> struct Field {
+    const char* name;
+    std::function<std::string(const Record&)> text;
+};
+
+const std::vector<Field<CalcSettings>>& storedSettings() {
+    static const std::vector<Field<CalcSettings>> fields = {
+        {"hitChance", [](const CalcSettings& s) { return generalNumber(s.hitChance); }},
+        {"procChanceOneHand",
+         [](const CalcSettings& s) { return generalNumber(s.procChanceOneHand); }},
+        {"procChanceTwoHand",
+         [](const CalcSettings& s) { return generalNumber(s.procChanceTwoHand); }},
+        {"resistChance", [](const CalcSettings& s) { return generalNumber(s.resistChance); }},
+        {"weightMin", [](const CalcSettings& s) { return generalNumber(s.weightMin); }},
+        {"weightMagic", [](const CalcSettings& s) { return generalNumber(s.weightMagic); }},
+        {"weightMax", [](const CalcSettings& s) { return generalNumber(s.weightMax); }},
+        {"suppressBackstab",
+         [](const CalcSettings& s) { return std::to_string(s.suppressBackstab); }},
+        {"suppressBash", [](const CalcSettings& s) { return std::to_string(s.suppressBash); }},
+        {"backstabReadiness",
+         [](const CalcSettings& s) { return generalNumber(s.backstabReadiness); }},
+    };
+    return fields;
+}
+
+const std::vector<Field<CharacterProfile>>& storedProfileFields() {
+    static const std::vector<Field<CharacterProfile>> fields = [] {
+        std::vector<Field<CharacterProfile>> f = {
+            {"haste", [](const CharacterProfile& p) { return generalNumber(p.haste); }},
+            {"hasteItemName", [](const CharacterProfile& p) { return p.hasteItemName; }},
+            {"backstabSkill",
+             [](const CharacterProfile& p) { return std::to_string(p.backstabSkill); }},
+            {"doubleAttackSkill",
+             [](const CharacterProfile& p) { return std::to_string(p.doubleAttackSkill); }},
+            {"dualWieldSkill",
+             [](const CharacterProfile& p) { return std::to_string(p.dualWieldSkill); }},
+        };
+        for (std::size_t i = 0; i < weaponSkillSlots; ++i) {
+            f.push_back({"weaponSkills", [i](const CharacterProfile& p) {
+                             return std::to_string(i) + ":" + std::to_string(p.weaponSkills[i]);
+                         }});
+        }
+        return f;
+    }();
+    return fields;
+}
+
+TEST_F(ProfileFileTest, EveryStoredFieldComesBackFieldByField) {
     const ProfileData saved = sampleProfile();
+    const ProfileData fresh;
+    // The sample holds no default anywhere, so a field that is not read or
+    // not written shows.
+    EXPECT_NE(saved.classIndex, fresh.classIndex);
+    for (const auto& field : storedSettings()) {
+        EXPECT_NE(field.text(saved.settings), field.text(fresh.settings)) << field.name;
+    }
+    for (const auto& field : storedProfileFields()) {
+        EXPECT_NE(field.text(saved.profile), field.text(fresh.profile)) << field.name;
+    }
+    EXPECT_NE(saved.reference.offName, "");
+
     ASSERT_TRUE(writeProfileFile(path, saved));
     const std::vector<std::string> lines = splitLines(readBytes(path));
     ASSERT_EQ(lines.size(), 90u);
@@ -101,20 +165,66 @@ TEST_F(ProfileFileTest, WhatIsSavedComesBack) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->classIndex, 5);
     EXPECT_EQ(loaded->levelText, "47");
-    EXPECT_EQ(loaded->strText, "");
-    EXPECT_EQ(loaded->settings, saved.settings);
-    EXPECT_EQ(loaded->profile.haste, saved.profile.haste);
-    EXPECT_EQ(loaded->profile.hasteItemName, saved.profile.hasteItemName);
-    EXPECT_EQ(loaded->profile.backstabSkill, 180);
-    EXPECT_EQ(loaded->profile.doubleAttackSkill, 150);
-    EXPECT_EQ(loaded->profile.dualWieldSkill, -1);
-    EXPECT_EQ(loaded->profile.weaponSkills, saved.profile.weaponSkills);
-    EXPECT_EQ(loaded->reference, saved.reference);
+    EXPECT_EQ(loaded->strText, "210");
+    for (const auto& field : storedSettings()) {
+        EXPECT_EQ(field.text(loaded->settings), field.text(saved.settings)) << field.name;
+    }
+    for (const auto& field : storedProfileFields()) {
+        EXPECT_EQ(field.text(loaded->profile), field.text(saved.profile)) << field.name;
+    }
+    EXPECT_EQ(loaded->reference.primaryName, saved.reference.primaryName);
+    EXPECT_EQ(loaded->reference.offName, saved.reference.offName);
+    EXPECT_EQ(loaded->reference.hasteName, saved.reference.hasteName);
+    EXPECT_EQ(loaded->reference.label, saved.reference.label);
+    EXPECT_EQ(loaded->reference.careerDpm, saved.reference.careerDpm);
     // What a profile does not hold keeps the values of a new record.
     EXPECT_EQ(loaded->profile.classBit, ClassBit::Warrior);
     EXPECT_EQ(loaded->profile.level, 0);
     EXPECT_TRUE(loaded->settings.restrictToClass);
     EXPECT_FALSE(loaded->settings.hasteAsDelayReduction);
+
+    // Applied to the window's records, every stored field arrives and the
+    // others stay as they were.
+    CalcSettings settings;
+    settings.restrictToClass = false;
+    settings.hasteAsDelayReduction = true;
+    applyStoredSettings(loaded->settings, settings);
+    for (const auto& field : storedSettings()) {
+        EXPECT_EQ(field.text(settings), field.text(saved.settings)) << field.name;
+    }
+    EXPECT_FALSE(settings.restrictToClass);
+    EXPECT_TRUE(settings.hasteAsDelayReduction);
+    CharacterProfile profile;
+    profile.classBit = ClassBit::Monk;
+    profile.level = 33;
+    applyStoredProfile(loaded->profile, profile);
+    for (const auto& field : storedProfileFields()) {
+        EXPECT_EQ(field.text(profile), field.text(saved.profile)) << field.name;
+    }
+    EXPECT_EQ(profile.classBit, ClassBit::Monk);
+    EXPECT_EQ(profile.level, 33);
+}
+
+TEST_F(ProfileFileTest, AByteOrderMarkAndNumbersBeyondTheRangeReadTheSameEveryTime) {
+    std::vector<std::string> lines = splitLines(profileText(sampleProfile()));
+    lines[0] = "\xEF\xBB\xBF" + lines[0];
+    lines[3] = "1e999";   // hit chance
+    lines[13] = "-1e999"; // haste
+    writeBytes(path, joinLines(lines));
+    const auto loaded = readProfileFile(path);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->classIndex, 5);
+    EXPECT_EQ(loaded->settings.hitChance, 0.0);
+    EXPECT_EQ(loaded->profile.haste, 0.0);
+
+    ASSERT_TRUE(writeProfileFile(path, *loaded));
+    const std::string first = readBytes(path);
+    EXPECT_EQ(splitLines(first)[3], "0");
+    EXPECT_EQ(splitLines(first)[13], "0");
+    const auto again = readProfileFile(path);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(writeProfileFile(path, *again));
+    EXPECT_EQ(readBytes(path), first);
 }
 
 TEST_F(ProfileFileTest, ReferenceDpmBelowOneIsStoredAsZero) {

@@ -77,8 +77,38 @@ TEST(Text, LeadingRealReadsTheDecimalPrefix) {
     EXPECT_EQ(leadingReal("."), 0.0);
     EXPECT_EQ(leadingReal("QZQ"), 0.0);
     EXPECT_EQ(leadingReal("nan"), 0.0);
-    EXPECT_TRUE(std::isinf(leadingReal("1e999")));
-    EXPECT_EQ(leadingReal("1e-999"), 0.0);
+}
+
+struct RealCase {
+    const char* text;
+    double value;
+};
+
+TEST(Text, NumbersBeyondTheRangeReadAsZero) {
+    const RealCase cases[] = {
+        {"1e999", 0.0},
+        {"-1e999", 0.0},
+        {"1e308", 1e308},
+        {"1e-999", 0.0},
+        {"-1e-999", 0.0},
+        {"1e-320", 0.0},
+        {"3e-308", 3e-308},
+        {"1.79769e+308", 1.79769e308},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"1.7976931348623159e308", 0.0}, // rounds beyond the largest
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(leadingReal(c.text), c.value) << c.text;
+    }
+    // A value that grew beyond the range is written as one that reads back
+    // as itself.
+    constexpr double largest = std::numeric_limits<double>::max();
+    EXPECT_EQ(generalNumber(std::numeric_limits<double>::infinity()), "1.79769e+308");
+    EXPECT_EQ(generalNumber(-std::numeric_limits<double>::infinity()), "-1.79769e+308");
+    EXPECT_EQ(generalNumber(std::numeric_limits<double>::quiet_NaN()), "0");
+    for (const double value : {std::numeric_limits<double>::infinity(), largest, -largest}) {
+        EXPECT_EQ(generalNumber(leadingReal(generalNumber(value))), generalNumber(value)) << value;
+    }
 }
 
 TEST(Text, GeneralNumberAndFormatPrintAsPrintf) {
@@ -106,6 +136,48 @@ TEST(Text, CaseIsIgnoredForAsciiLetters) {
     // cases, sorts before every letter.
     EXPECT_GT(compareIgnoringCase("Z", "_"), 0);
     EXPECT_GT(compareIgnoringCase("a", "_"), 0);
+}
+
+struct FoldCase {
+    const char* a;
+    const char* b;
+    bool equal;
+};
+
+TEST(Text, CaseIsIgnoredForTheAccentedLettersOfWindows1252) {
+    const FoldCase cases[] = {
+        {"\xC9p\xE9"
+         "e",
+         "\xE9P\xC9"
+         "E",
+         true}, // Epee
+        {"\xC0\xC6\xC7\xD0\xD1\xD6\xD8\xDD\xDE", "\xE0\xE6\xE7\xF0\xF1\xF6\xF8\xFD\xFE", true},
+        {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true}, // S caron, OE, Z caron, Y diaeresis
+        {"\xD7", "\xF7", false},                        // multiplication and division signs
+        {"\xDF", "\xFF", false},                        // sharp s has no capital here
+        {"\xC9", "E", false},
+        {"\xC9", "\xC8", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(equalsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(equalsIgnoringCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
+    }
+    EXPECT_TRUE(startsWithIgnoringCase("\xC9p\xE9"
+                                       "e of Light",
+                                       "\xE9P\xC9"
+                                       "E"));
+    // Accented letters sort after the ASCII ones, capitals with small ones.
+    EXPECT_LT(compareIgnoringCase("Zweihander", "\xC9p\xE9"
+                                                "e"),
+              0);
+    EXPECT_LT(compareIgnoringCase("\xC9p\xE9"
+                                  "e",
+                                  "\xEApee"),
+              0);
+    EXPECT_LT(compareIgnoringCase("\xE9p\xE9"
+                                  "e",
+                                  "\xCApee"),
+              0);
 }
 
 struct LabelCase {

@@ -1,3 +1,4 @@
+#include "data/line_reader.h"
 #include "data/names.h"
 #include "data/weapon_file.h"
 #include "data/weapon_list.h"
@@ -183,10 +184,105 @@ TEST(WeaponRecord, EmptyAndShortFieldsReadAsClear) {
     Weapon fresh;
     EXPECT_EQ(w, fresh);
     EXPECT_EQ(w.hand, handEither);
+}
 
-    ASSERT_TRUE(parseWeaponRecord(record("Z").replace(5, 14, "1"), w));
-    EXPECT_EQ(w.usableBy, ClassBit::Warrior);
-    EXPECT_EQ(w.damage, 5);
+struct ShortClassCase {
+    const char* classes;
+    const char* damage;
+    ClassMask usableBy;
+    std::int32_t value;
+};
+
+TEST(WeaponRecord, AShortClassFieldEndsAtItsSeparator) {
+    // The damage digits that follow are no classes.
+    const ShortClassCase cases[] = {
+        {"1", "111", ClassBit::Warrior, 111},
+        {"01", "1111111111", ClassBit::Paladin, 1111111111},
+        {"", "11111111111111", 0, 2147483647},
+        {"0000000000001", "11", ClassBit::Enchanter, 11},
+    };
+    for (const auto& c : cases) {
+        Weapon w;
+        ASSERT_TRUE(parseWeaponRecord("Z|1S|" + std::string(c.classes) + "|" + c.damage +
+                                          "|20|0|0|0|0|No Effect|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|"
+                                          "N|N|N|N|N|N|N|N|N|0|N|N|QZQ|1111",
+                                      w))
+            << c.classes;
+        EXPECT_EQ(w.usableBy, c.usableBy) << c.classes;
+        EXPECT_EQ(w.damage, c.value) << c.classes;
+    }
+}
+
+TEST_F(WeaponFileTest, ARecordAcrossTheReadersBlockBoundaryReadsWhole) {
+    const std::size_t block = LineReader::blockSize;
+    const std::string filler = record("Filler") + "\r\n";
+    // Where the block ends inside the spear's line: in its middle, right
+    // before its CR, and between its CR and LF.
+    for (const std::size_t into : {spearLine.size() / 2, spearLine.size(), spearLine.size() + 1}) {
+        SCOPED_TRACE(into);
+        std::string content;
+        std::size_t fillers = 0;
+        const std::size_t start = block - into;
+        while (content.size() + filler.size() + 8 < start) {
+            content += filler;
+            ++fillers;
+        }
+        content += "//" + std::string(start - content.size() - 4, '-') + "\r\n";
+        ASSERT_EQ(content.size(), start);
+        content += spearLine + "\r\n" + clubLine + "\r\n" + filler;
+        load(content);
+        EXPECT_TRUE(messages.empty());
+        ASSERT_EQ(list.count(), fillers + 3);
+        EXPECT_EQ(list.at(fillers), sampleSpear());
+        EXPECT_EQ(list.at(fillers + 1).name, "Sample Club");
+        EXPECT_EQ(list.at(fillers + 2).name, "Filler");
+    }
+}
+
+TEST_F(WeaponFileTest, AByteOrderMarkIsSkippedOnlyAtTheStart) {
+    const std::string bom = "\xEF\xBB\xBF";
+    load(bom + record("A") + "\r\n" + bom + record("B") + "\r\n");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", bom + "B"}));
+
+    // A name that begins with one keeps it through a save, first or not.
+    const Weapon a = list.at(1);
+    const Weapon b = list.at(0);
+    save({&a, &b});
+    reload();
+    EXPECT_EQ(names(), (std::vector<std::string>{" " + bom + "B", "A"}));
+
+    load(bom);
+    EXPECT_EQ(list.count(), 0u);
+    EXPECT_TRUE(messages.empty());
+    load(bom + "// only a comment\r\n" + record("C"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"C"}));
+}
+
+TEST_F(WeaponFileTest, AHasteBeyondTheRangeReadsAsZeroAndTheLargestIsSavedAsItReads) {
+    std::string line = clubLine;
+    line.replace(line.find("|30|0|"), 6, "|30|1e999|");
+    load(line + "\r\n");
+    ASSERT_EQ(list.count(), 1u);
+    EXPECT_EQ(list.at(0).haste, 0.0);
+    Weapon w = list.at(0);
+    save({&w});
+    const std::string first = readBytes(path);
+    EXPECT_EQ(first, clubLine + "\r\n");
+
+    // The largest haste a double holds is written so that it reads back.
+    line.replace(line.find("|30|1e999|"), 10, "|30|1.7976931348623157e308|");
+    load(line + "\r\n");
+    ASSERT_EQ(list.count(), 1u);
+    w = list.at(0);
+    save({&w});
+    const std::string second = readBytes(path);
+    EXPECT_NE(second.find("|30|1.79769e+308|"), std::string::npos) << second;
+    reload();
+    ASSERT_EQ(list.count(), 1u);
+    w = list.at(0);
+    save({&w});
+    EXPECT_EQ(readBytes(path), second);
 }
 
 TEST_F(WeaponFileTest, HasteIsWrittenInPercentAndReadBackAsAFraction) {
@@ -278,6 +374,17 @@ TEST_F(WeaponFileTest, TypesWithoutACodeStillGiveFortyFields) {
         EXPECT_EQ(list.at(i).type, WeaponType::NoType);
         EXPECT_EQ(list.at(i).damage, 8);
     }
+}
+
+TEST_F(WeaponFileTest, ANulHandIsSavedAsEitherHandSoASecondSaveWritesTheSame) {
+    std::string line = clubLine;
+    line.replace(line.find("|N|N|N|N|N|N|N|N|N|"), 3, std::string("|\0|", 3));
+    load(line + "\r\n");
+    ASSERT_EQ(list.count(), 1u);
+    EXPECT_EQ(list.at(0).hand, '\0');
+    Weapon w = list.at(0);
+    save({&w});
+    EXPECT_EQ(readBytes(path), clubLine + "\r\n");
 }
 
 TEST_F(WeaponFileTest, JunkNeverStopsTheReader) {

@@ -236,7 +236,10 @@ TEST(ServerImport, Utf8BecomesTheFilesEightBitText) {
         {"Snow \xE2\x98\x83 \xF0\x9F\x97\xA1 Sword", "Snow ? ? Sword"},
         {"Bell\xC2\x85Rope", "Bell Rope"}, // a control character
         {"Caf\xE9 Knife", "Caf\xE9 Knife"},
-        {"\x80 Old \x93Blade\x94", "\x80 Old \x93Blade\x94"},
+        {"\x80 Old \x93"
+         "Blade\x94",
+         "\x80 Old \x93"
+         "Blade\x94"},
         {"Bad \xC0\xAF Form", "Bad \xC0\xAF Form"}, // overlong: not UTF-8
     };
     Table items(itemHeader, itemDefaults);

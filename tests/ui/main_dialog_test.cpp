@@ -1,11 +1,13 @@
 #include "ui/main_window_fixture.h"
 
+#include "data/failing_file_operations.h"
 #include "data/profile_file.h"
 #include "data/weapon_list.h"
 #include "engine/evaluation.h"
 #include "engine/text.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QValidator>
@@ -585,6 +587,30 @@ TEST_F(MainDialogTest, AProfileThatCannotBeWrittenIsReported) {
     window().close();
     EXPECT_FALSE(window().isVisible());
     EXPECT_EQ(prompts.messages.size(), 2u);
+}
+
+TEST_F(MainDialogTest, ASaveThatFailsOnTheWayIsReportedAndTheOldProfileStays) {
+    startWithSamples();
+    command(32787);
+    ASSERT_TRUE(prompts.messages.empty());
+    const QString profile = QString::fromStdString(currentProfilePath());
+    const QByteArray before = readText(profile);
+    const QStringList files = QDir().entryList(QDir::Files | QDir::Hidden);
+
+    type(1002, "23");
+    hiltmark::test::FailingFileOperations ops;
+    ops.flushError = ENOSPC; // the disk is full
+    {
+        const ScopedFileOperations scoped(ops);
+        command(32787);
+    }
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(prompts.messages[0].text.contains("No space left on device"))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(readText(profile), before);
+    EXPECT_EQ(QDir().entryList(QDir::Files | QDir::Hidden), files);
+    EXPECT_EQ(ops.openHandles, 0);
 }
 
 TEST_F(MainDialogTest, EnterInTheLevelFieldClosesTheWindowAndWritesTheProfile) {

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "data/safe_write.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace hiltmark::test {
+
+// The system's file operations with faults on demand: each error that is set
+// makes its step fail once with that error number, whoever runs the test.
+// Handles are counted, so a test sees that everything opened was closed.
+class FailingFileOperations : public FileOperations {
+public:
+    int writableError = 0;
+    int createError = 0;
+    int openError = 0;
+    int writeError = 0;
+    // With writeError set, this many bytes of a handle go through first: the
+    // write that crosses the limit is cut short there, the next one fails.
+    std::size_t writeLimit = 0;
+    int flushError = 0;
+    int closeError = 0; // the handle is closed all the same
+    int renameError = 0;
+    int linkError = 0;
+    // Runs before each creation, with the name about to be created.
+    std::function<void(const std::string&)> beforeCreate;
+
+    int openHandles = 0;
+    int creations = 0;
+
+    int createNew(const std::string& path, int& handle) override {
+        ++creations;
+        if (beforeCreate) {
+            beforeCreate(path);
+        }
+        if (const int error = take(createError)) {
+            return error;
+        }
+        return opened(FileOperations::createNew(path, handle));
+    }
+    int checkWritable(const std::string& path) override {
+        if (const int error = take(writableError)) {
+            return error;
+        }
+        return FileOperations::checkWritable(path);
+    }
+    int openForOverwrite(const std::string& path, int& handle) override {
+        if (const int error = take(openError)) {
+            return error;
+        }
+        return opened(FileOperations::openForOverwrite(path, handle));
+    }
+    int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
+        if (writeError != 0) {
+            if (m_written >= writeLimit) {
+                written = 0;
+                return take(writeError);
+            }
+            size = std::min(size, writeLimit - m_written);
+        }
+        const int error = FileOperations::write(handle, data, size, written);
+        m_written += written;
+        return error;
+    }
+    int flush(int handle) override {
+        if (const int error = take(flushError)) {
+            return error;
+        }
+        return FileOperations::flush(handle);
+    }
+    int close(int handle) override {
+        --openHandles;
+        const int error = FileOperations::close(handle);
+        return closeError != 0 ? take(closeError) : error;
+    }
+    int rename(const std::string& from, const std::string& to) override {
+        if (const int error = take(renameError)) {
+            return error;
+        }
+        return FileOperations::rename(from, to);
+    }
+    int link(const std::string& from, const std::string& to) override {
+        if (const int error = take(linkError)) {
+            return error;
+        }
+        return FileOperations::link(from, to);
+    }
+
+private:
+    static int take(int& error) {
+        const int taken = error;
+        error = 0;
+        return taken;
+    }
+    int opened(int error) {
+        if (error == 0) {
+            ++openHandles;
+            m_written = 0;
+        }
+        return error;
+    }
+
+    std::size_t m_written = 0;
+};
+
+} // namespace hiltmark::test
