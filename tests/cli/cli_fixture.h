@@ -6,6 +6,7 @@
 #include "data/temp_dir.h"
 #include "data/weapon_file.h"
 #include "engine/evaluation.h"
+#include "test_records.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ protected:
 
     CliTest() {
         auto add = [this](const char* name, WeaponType type, int damage, int delay) -> Weapon& {
-            Weapon w;
-            w.name = name;
-            w.type = type;
-            w.damage = damage;
-            w.delay = delay;
-            w.usableBy = 0x3fff;
-            weapons.push_back(w);
+            weapons.push_back(anyClassWeapon(name, type, damage, delay));
             return weapons.back();
         };
         weapons.reserve(16); // the references add returns stay valid

@@ -32,13 +32,7 @@ class FindTest : public CliTest {
 protected:
     FindTest() {
         auto add = [this](const char* name, WeaponType type, int damage, int delay) -> Weapon& {
-            Weapon w;
-            w.name = name;
-            w.type = type;
-            w.damage = damage;
-            w.delay = delay;
-            w.usableBy = 0x3fff;
-            finderWeapons.push_back(w);
+            finderWeapons.push_back(anyClassWeapon(name, type, damage, delay));
             return finderWeapons.back();
         };
         finderWeapons.reserve(16);

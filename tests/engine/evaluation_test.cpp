@@ -1,6 +1,6 @@
 #include "engine/evaluation.h"
 
-#include "records.h"
+#include "test_records.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,8 @@ namespace hiltmark {
 namespace {
 
 Weapon makeWeapon(WeaponType type, int damage, int delay, bool allowsBash = false) {
-    Weapon w = test::weaponOf(type, damage, delay);
+    Weapon w = test::anyClassWeapon("Test weapon", type, damage, delay);
     w.allowsBash = allowsBash;
-    w.usableBy = 0x3fff;
     return w;
 }
 

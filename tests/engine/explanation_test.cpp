@@ -1,6 +1,6 @@
 #include "engine/explanation.h"
 
-#include "records.h"
+#include "test_records.h"
 
 #include <gtest/gtest.h>
 

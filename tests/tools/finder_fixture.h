@@ -5,6 +5,7 @@
 #include "engine/rating.h"
 #include "engine/settings.h"
 #include "engine/weapon.h"
+#include "test_records.h"
 #include "tools/finder_filter.h"
 #include "tools/finder_search.h"
 
@@ -16,13 +17,7 @@ namespace hiltmark::test {
 
 // A weapon usable by every class, in either hand, with nothing else set.
 inline Weapon weapon(const std::string& name, WeaponType type, int damage, int delay) {
-    Weapon w;
-    w.name = name;
-    w.type = type;
-    w.damage = damage;
-    w.delay = delay;
-    w.usableBy = 0x3fff;
-    return w;
+    return anyClassWeapon(name, type, damage, delay);
 }
 
 inline WeaponList listOf(const std::vector<Weapon>& weapons) {

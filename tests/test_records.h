@@ -4,6 +4,7 @@
 #include "engine/weapon.h"
 
 #include <cstdint>
+#include <string>
 
 namespace hiltmark::test {
 
@@ -15,6 +16,14 @@ inline Weapon weaponOf(WeaponType type, int damage, int delay) {
     w.type = type;
     w.damage = static_cast<decltype(w.damage)>(damage);
     w.delay = static_cast<decltype(w.delay)>(delay);
+    return w;
+}
+
+// A weapon every class may use, in either hand, with nothing else set.
+inline Weapon anyClassWeapon(const std::string& name, WeaponType type, int damage, int delay) {
+    Weapon w = weaponOf(type, damage, delay);
+    w.name = name;
+    w.usableBy = 0x3fff;
     return w;
 }
 
