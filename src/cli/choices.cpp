@@ -5,6 +5,7 @@
 #include "data/names.h"
 #include "data/profile_file.h"
 #include "data/weapon_file.h"
+#include "engine/codepage.h"
 #include "engine/labels.h"
 #include "engine/text.h"
 
@@ -245,6 +246,27 @@ HandChoice resolveHand(const std::string& text, bool primaryHand, const Choices&
                      inQuotes(weaponPath) + "." + closestNamesSentence(text, offered));
 }
 
+// A name as typed resolved against the data files' 8-bit texts. A terminal
+// passes UTF-8, so the name is tried in the files' set first; the bytes as
+// typed count when that finds nothing (a name already in the set, or one
+// whose bytes merely look like UTF-8).
+template <typename Resolve>
+auto resolveTypedName(const std::string& typed, const Resolve& resolve) {
+    const std::optional<std::string> inFiles = utf8ToWindows1252(typed);
+    if (!inFiles || *inFiles == typed) {
+        return resolve(typed);
+    }
+    try {
+        return resolve(*inFiles);
+    } catch (const UsageError&) {
+        try {
+            return resolve(typed);
+        } catch (const UsageError&) {
+        }
+        throw;
+    }
+}
+
 void loadWeapons(const ChoiceOptions& options, Console& console, Choices& choices) {
     choices.weapons = std::make_unique<WeaponList>();
     if (!options.readsWeaponFile && options.primary.empty() && options.offHand.empty()) {
@@ -426,7 +448,10 @@ Choices resolveChoices(const ChoiceOptions& options, Console& console) {
         profile.str = static_cast<std::uint16_t>(options.str);
     }
     if (!options.haste.empty()) {
-        applyHaste(options.haste, options.files, choices);
+        resolveTypedName(options.haste, [&](const std::string& name) {
+            applyHaste(name, options.files, choices);
+            return 0;
+        });
     }
     for (const std::string& skill : options.skills) {
         applySkill(skill, profile);
@@ -437,8 +462,10 @@ Choices resolveChoices(const ChoiceOptions& options, Console& console) {
 
     loadWeapons(options, console, choices);
     if (!options.primary.empty()) {
-        choices.primary = resolveHand(options.primary, true, choices, options.files.weaponPath(),
-                                      choices.primaryName);
+        choices.primary = resolveTypedName(options.primary, [&](const std::string& name) {
+            return resolveHand(name, true, choices, options.files.weaponPath(),
+                               choices.primaryName);
+        });
     }
     if (!options.offHand.empty()) {
         const HandChoice& primary = choices.primary;
@@ -454,8 +481,10 @@ Choices resolveChoices(const ChoiceOptions& options, Console& console) {
                      : "a " + classNameOf(profile.classBit) +
                            " rates only a shield bash there; leave --off out for it."));
         }
-        choices.offHand = resolveHand(options.offHand, false, choices, options.files.weaponPath(),
-                                      choices.offHandName);
+        choices.offHand = resolveTypedName(options.offHand, [&](const std::string& name) {
+            return resolveHand(name, false, choices, options.files.weaponPath(),
+                               choices.offHandName);
+        });
     }
     const Weapon* p = choices.primary.carried();
     const Weapon* o = choices.offHand.carried();

@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/verb.h"
+#include "engine/codepage.h"
 #include "tools/log_split.h"
 
 #include <algorithm>
@@ -71,8 +72,18 @@ void collectBlocks(const LogSplitter& splitter, const SplitOptions& options,
     }
 }
 
-int runSplit(const SplitOptions& options, Console& console) {
-    checkOptions(options);
+// The name and the note as the dialog writes them: in the data files' 8-bit
+// set when typed in UTF-8 that the set can hold, else as typed.
+SplitOptions inFilesText(SplitOptions options) {
+    for (std::string* text : {&options.name, &options.note}) {
+        *text = utf8ToWindows1252(*text).value_or(*text);
+    }
+    return options;
+}
+
+int runSplit(const SplitOptions& typed, Console& console) {
+    checkOptions(typed);
+    const SplitOptions options = inFilesText(typed);
     LogSplitter splitter(options.logPath, {options.outputDir});
     if (!splitter.ready()) {
         throw FileError(splitter.error());

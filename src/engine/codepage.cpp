@@ -59,4 +59,54 @@ std::string windows1252ToUtf8(std::string_view text) {
     return out;
 }
 
+std::optional<std::u32string> decodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (length == 0 || c > 0xF4 || i + length > text.size()) {
+            return std::nullopt;
+        }
+        char32_t code = c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and numbers past U+10FFFF are no UTF-8.
+        constexpr char32_t shortest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < shortest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+            return std::nullopt;
+        }
+        out.push_back(code);
+        i += length;
+    }
+    return out;
+}
+
+std::optional<std::string> utf8ToWindows1252(std::string_view text) {
+    const std::optional<std::u32string> characters = decodeUtf8(text);
+    if (!characters) {
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(characters->size());
+    for (const char32_t c : *characters) {
+        const std::optional<unsigned char> byte = windows1252Byte(c);
+        if (!byte) {
+            return std::nullopt;
+        }
+        out.push_back(static_cast<char>(*byte));
+    }
+    return out;
+}
+
 } // namespace hiltmark

@@ -23,4 +23,13 @@ std::optional<unsigned char> windows1252Byte(char32_t character);
 // A data file's text in UTF-8, for output that must be UTF-8 (JSON).
 std::string windows1252ToUtf8(std::string_view text);
 
+// The characters of a UTF-8 text; nothing when the text is not UTF-8
+// (overlong forms and surrogates included), which is how a text already in
+// the 8-bit set usually shows itself.
+std::optional<std::u32string> decodeUtf8(std::string_view text);
+
+// A text typed in UTF-8 (a terminal's command line) as the data files would
+// hold it; nothing when it is not UTF-8 or holds a character the set lacks.
+std::optional<std::string> utf8ToWindows1252(std::string_view text);
+
 } // namespace hiltmark

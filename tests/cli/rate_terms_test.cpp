@@ -209,6 +209,17 @@ TEST_F(RateTermsTest, JsonTextsAreUtf8OfTheWesternWindowsSet) {
     EXPECT_EQ(out["primary"]["name"], "Vyer\xE2\x80\x99s \xE2\x82\xAC Stiletto");
 }
 
+TEST_F(RateTermsTest, ANameTypedInUtf8FindsItsWeaponOfTheWesternWindowsSet) {
+    const json out = rateJson({"--class", "Rogue", "--primary",
+                               "Vyer\xE2\x80\x99s \xE2\x82\xAC Stiletto", "--off",
+                               "\xC3\x89p\xC3\xA9"
+                               "e"});
+    ASSERT_FALSE(out.is_null());
+    EXPECT_EQ(out["primary"]["name"], "Vyer\xE2\x80\x99s \xE2\x82\xAC Stiletto");
+    EXPECT_EQ(out["offHand"]["name"], "\xC3\x89p\xC3\xA9"
+                                      "e");
+}
+
 TEST_F(RateTermsTest, ExplainPrintsTheWindowsBreakdownAfterTheFigures) {
     const std::vector<std::string> arguments = {"rate",
                                                 "--class",

@@ -297,6 +297,20 @@ TEST_F(SplitVerbTest, NoHitsKeepsNoFileAndSaysSo) {
     EXPECT_TRUE(filesIn(cliDir()).empty());
 }
 
+TEST_F(SplitVerbTest, ANoteTypedInUtf8IsWrittenInTheFilesSetAsTheDialogWritesIt) {
+    const Run r = run({"split", logPath, "--name", "Bob", "--note",
+                       "Caf\xC3\xA9 \xE2\x80\x93 \xE2\x82\xAC"
+                       "5",
+                       "--output-dir", cliDir()},
+                      false);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string stats = readBytes(dir.file("cli/slash_stats.txt"));
+    EXPECT_NE(stats.find("Note: Caf\xE9 \x96 \x80"
+                         "5\r\n"),
+              std::string::npos)
+        << stats;
+}
+
 TEST_F(SplitVerbTest, HelpListsTheOptions) {
     const Run r = run({"split", "--help"}, false);
     EXPECT_EQ(r.code, 0);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace hiltmark {
 namespace {
 
@@ -45,6 +48,31 @@ TEST(Codepage, EveryByteHasACharacterThatComesBackAsIt) {
                              char32_t{0x1F600}}) {
         EXPECT_FALSE(windows1252Byte(c).has_value()) << std::hex << static_cast<unsigned>(c);
     }
+}
+
+TEST(Codepage, TextTypedInUtf8BecomesTheFilesBytesWhenTheSetHoldsIt) {
+    const struct {
+        const char* typed;
+        std::optional<std::string> inFiles;
+    } cases[] = {
+        {"Plain", "Plain"},
+        {"\xC3\x89p\xC3\xA9"
+         "e",
+         "\xC9p\xE9"
+         "e"},
+        {"Vyer\xE2\x80\x99s \xE2\x82\xAC", "Vyer\x92s \x80"},
+        {"Snow \xE2\x98\x83", std::nullopt}, // a snowman: not in the set
+        {"\xC9p\xE9"
+         "e",
+         std::nullopt},                 // already 8-bit: not UTF-8
+        {"Bad \xC0\xAF", std::nullopt}, // an overlong form
+        {"\xED\xA0\x80", std::nullopt}, // a surrogate
+        {"Cut \xE2\x82", std::nullopt}, // ends inside a character
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf8ToWindows1252(c.typed), c.inFiles) << c.typed;
+    }
+    EXPECT_EQ(decodeUtf8("a\xE2\x82\xAC"), std::u32string(U"a\u20AC"));
 }
 
 } // namespace
