@@ -20,6 +20,13 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 libc6 qt6-qpa-plugins; do
     echo "$depends" | grep -q "$needed" || fail "Depends lacks $needed: $depends"
 done
+# The long description: whole sentences on lines a terminal shows whole.
+description=$(dpkg-deb -f "$deb" Description)
+case $description in
+*";"*) fail "the description holds a stray semicolon: $description" ;;
+esac
+echo "$description" | awk 'length > 80 { exit 1 }' || fail "a description line is too long: $description"
+echo "$description" | grep -q "hiltmark-cli for scripts." || fail "the description is cut: $description"
 files=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/hiltmark ./usr/bin/hiltmark-cli ./usr/bin/hiltmark-launch \
     ./usr/share/applications/org.hiltmark.Hiltmark.desktop \
