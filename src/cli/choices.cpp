@@ -9,6 +9,7 @@
 #include "engine/labels.h"
 #include "engine/text.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cctype>
@@ -214,6 +215,7 @@ HandChoice resolveHand(const std::string& text, bool primaryHand, const Choices&
                             settings.restrictToActive, settings.restrictToUnsuppressed);
     const Weapon* refused = nullptr;
     std::vector<std::string> offered;
+    std::vector<std::string> notOffered;
     for (std::size_t i = 0; i < list.count(); ++i) {
         const Weapon& w = list.at(i);
         const bool inSelector = (primaryHand ? offeredForPrimaryHand(w) : offeredForOffHand(w)) &&
@@ -224,8 +226,11 @@ HandChoice resolveHand(const std::string& text, bool primaryHand, const Choices&
                 return HandChoice::holding(w);
             }
             offered.push_back(w.name);
-        } else if (refused == nullptr && equalsIgnoringCase(w.name, text)) {
-            refused = &w;
+        } else {
+            if (refused == nullptr && equalsIgnoringCase(w.name, text)) {
+                refused = &w;
+            }
+            notOffered.push_back(w.name);
         }
     }
     if (equalsIgnoringCase(text, "none")) {
@@ -242,8 +247,22 @@ HandChoice resolveHand(const std::string& text, bool primaryHand, const Choices&
         throw UsageError(option + inQuotes(text) + ": only a Monk has " + inQuotes(fistLabel) +
                          "; an empty hand is " + inQuotes(noneLabel) + " (or none).");
     }
+    // A near name the selector does not offer (another class's weapon, say)
+    // is still the one the user most likely meant; it is named, and marked,
+    // after the offered ones of as many edits.
+    std::vector<std::string> candidates = offered;
+    candidates.insert(candidates.end(), notOffered.begin(), notOffered.end());
+    std::string closest;
+    for (const std::string& name : closestNames(text, candidates)) {
+        const bool isOffered =
+            std::any_of(offered.begin(), offered.end(),
+                        [&](const std::string& o) { return equalsIgnoringCase(o, name); });
+        closest += (closest.empty() ? "  Closest names: " : ", ") + inQuotes(name) +
+                   (isOffered ? "" : " (not offered for the " + hand + ")");
+    }
     throw UsageError(option + inQuotes(text) + ": no weapon of that name for the " + hand + " in " +
-                     inQuotes(weaponPath) + "." + closestNamesSentence(text, offered));
+                     inQuotes(weaponPath) + "." +
+                     (closest.empty() ? closestNamesSentence(text, offered) : closest + "."));
 }
 
 // A name as typed resolved against the data files' 8-bit texts. A terminal
