@@ -10,7 +10,11 @@ namespace hiltmark {
 // library's formats ("%d", "%.2f", "%g"), so the results match printf exactly
 // (the application keeps LC_NUMERIC at "C").
 std::string formatText(const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+    // MinGW's C++ library prints through its own C99 printf ("%zu" included);
+    // plain printf would be checked against the older system one.
+    __attribute__((format(__MINGW_PRINTF_FORMAT, 1, 2)))
+#elif defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
