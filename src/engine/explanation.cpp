@@ -331,6 +331,21 @@ std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
 }
 
 std::string describeNextPoint(const NextPointWorth& worth, const HandExplanation& hand) {
+    // A hand not rated has no terms, so no value now to go from.
+    if (hand.held == HandExplanation::Held::Nothing) {
+        switch (worth.what) {
+        case NextPoint::WornHaste:
+            return "+1 % worn haste";
+        case NextPoint::Str:
+            return "+10 STR";
+        case NextPoint::Level:
+            return "+1 level";
+        case NextPoint::WeaponSkill:
+            return "+1 weapon skill";
+        case NextPoint::WeaponDamage:
+            return "+1 damage on the weapon";
+        }
+    }
     switch (worth.what) {
     case NextPoint::WornHaste:
         return formatText("+1 %% worn haste (%s to %s)", percent(worth.from).c_str(),

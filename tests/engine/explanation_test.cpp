@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace hiltmark {
 namespace {
@@ -135,6 +136,18 @@ TEST_F(NextPointTest, PointsThatDoNotApply) {
     for (const NextPointWorth& worth : none.primaryNext) {
         EXPECT_FALSE(worth.applies);
         EXPECT_EQ(worth.handDpm, 0.0);
+    }
+    // Its rows name the point alone: it has no STR, skill or haste of its
+    // own to go from.
+    const std::pair<NextPoint, const char*> rows[] = {
+        {NextPoint::WornHaste, "+1 % worn haste"},
+        {NextPoint::Str, "+10 STR"},
+        {NextPoint::Level, "+1 level"},
+        {NextPoint::WeaponSkill, "+1 weapon skill"},
+        {NextPoint::WeaponDamage, "+1 damage on the weapon"},
+    };
+    for (const auto& [what, text] : rows) {
+        EXPECT_EQ(describeNextPoint(pointOf(none.primaryNext, what), none.primary), text);
     }
 }
 
