@@ -13,7 +13,6 @@
 #include <array>
 #include <bit>
 #include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -116,17 +115,16 @@ std::optional<double> percentageText(std::string_view text) {
     if (!text.empty() && text.back() == '%') {
         text.remove_suffix(1);
     }
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
-        })) {
+    // Digits with at most one point; the program's own reader then takes it
+    // whole (floating-point from_chars is not in every C++ library).
+    const auto digits = std::count_if(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+    const auto points = std::count(text.begin(), text.end(), '.');
+    if (digits == 0 || points > 1 || digits + points != static_cast<std::ptrdiff_t>(text.size())) {
         return std::nullopt;
     }
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
+    return leadingReal(text);
 }
 
 // The haste as the main window's list carries it: whole tenths of a percent.

@@ -196,6 +196,11 @@ TEST_F(RateTest, HasteIsAnItemByNameOrAPercentageInWholeTenths) {
         const Run text = run({"rate", "--haste", c.haste});
         EXPECT_EQ(fieldOf(text.out, "Best non-weapon haste item:"), c.shown);
     }
+    for (const char* notAPercentage : {".", "1.2.3", "12%%", "-5"}) {
+        const Run bad = run({"rate", "--haste", notAPercentage});
+        EXPECT_EQ(bad.code, 2) << notAPercentage;
+        EXPECT_NE(bad.err.find("it is not a percentage"), std::string::npos) << bad.err;
+    }
     const Run r = run({"rate", "--haste", "Windrunner"});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("--haste \"Windrunner\": no haste item of that name"), std::string::npos)
