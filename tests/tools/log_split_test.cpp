@@ -183,9 +183,10 @@ TEST_F(SplitTest, CriticalMessagesMarkTheNamedCharactersNextHitOnly) {
 TEST_F(SplitTest, AnEmptyLineEndsAGoAndTheNextGoReadsOnAndAddsABlock) {
     for (std::string_view lineBreak : {"\n", "\r\n"}) {
         SCOPED_TRACE(lineBreak.size());
-        const std::vector<std::string> log = {"You slash a rat for 10 points of damage.",
-                                              "You slash a rat for 20 points of damage.", "",
-                                              "You slash a rat for 30 points of damage."};
+        // A critical message before the empty line does not reach over into the next Go.
+        const std::vector<std::string> log = {
+            "You slash a rat for 10 points of damage.", "You slash a rat for 20 points of damage.",
+            "Bob Scores a critical hit!(40)", "", "You slash a rat for 30 points of damage."};
         auto splitter = open(lines(log, lineBreak));
 
         EXPECT_EQ(splitter->go("Bob", "one").stop, SplitStop::EmptyLine);
@@ -201,7 +202,7 @@ TEST_F(SplitTest, AnEmptyLineEndsAGoAndTheNextGoReadsOnAndAddsABlock) {
             << second;
         EXPECT_NE(second.find("Mean hit: 20\r\n"), std::string::npos);
         EXPECT_EQ(read("slash_data.txt"),
-                  at(log[0]) + "\r\n" + at(log[1]) + "\r\n" + at(log[3]) + "\r\n");
+                  at(log[0]) + "\r\n" + at(log[1]) + "\r\n" + at(log[4]) + "\r\n");
 
         // After the end a Go writes nothing.
         EXPECT_EQ(splitter->go("Bob", "three").stop, SplitStop::NothingToRead);

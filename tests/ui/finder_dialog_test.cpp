@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -185,6 +186,25 @@ TEST_F(FinderDialogTest, OpensWithEveryControlInItsInitialState) {
     EXPECT_TRUE(control<QPushButton>(1)->isDefault());
     EXPECT_FALSE(control<QPushButton>(1070)->isDefault());
     EXPECT_FALSE(control<QPushButton>(1070)->autoDefault());
+
+    const struct {
+        int id;
+        const char* group;
+    } groups[] = {{1065, "Type Restrictions"},
+                  {1093, "Search Type"},
+                  {1219, "Performance Restrictions"},
+                  {1218, "Sort by"}};
+    for (const auto& g : groups) {
+        const auto* box = qobject_cast<const QGroupBox*>(button(g.id)->parentWidget());
+        ASSERT_NE(box, nullptr) << g.id;
+        EXPECT_EQ(box->title(), QString::fromLatin1(g.group)) << g.id;
+    }
+    // The number fields take digits only.
+    for (const int id : {1211, 1212, 1213, 1214, 1215, 1216}) {
+        field(id)->clear();
+        QTest::keyClicks(field(id), QStringLiteral("4x-2 "));
+        EXPECT_EQ(field(id)->text(), QStringLiteral("42")) << id;
+    }
 }
 
 TEST_F(FinderDialogTest, GoListsTheResultsWithTheirCount) {
@@ -481,6 +501,7 @@ TEST_F(FinderFromMainWindow, FindWeaponsOpensTheFinderOnTheWindowsFigures) {
     choose(1032, QStringLiteral("Short Sword"));
     choose(1033, QStringLiteral("Strong Dirk"));
     ASSERT_NE(text(1017), QStringLiteral("0"));
+    EXPECT_EQ(control<QPushButton>(1062)->text(), QStringLiteral("Find weapons..."));
 
     bool opened = false;
     QStringList primaryLines;

@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace hiltmark::ui::test {
@@ -96,6 +99,22 @@ TEST_F(LogSplitTest, GoWithoutANameIsRefusedAndClosingLeavesNoFiles) {
     prompts.fileAnswers.push_back(path(QStringLiteral("eqlog.txt")));
     splitWith([&](QDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Log file splitting"));
+        const struct {
+            int id;
+            const char* label;
+        } fields[] = {{1193, "Character name is:"}, {1195, "File header comment:"}};
+        for (const auto& f : fields) {
+            auto* field = findControl<QLineEdit>(&dialog, f.id);
+            ASSERT_NE(field, nullptr) << f.id;
+            EXPECT_TRUE(field->text().isEmpty()) << f.id;
+            const auto labels = dialog.findChildren<QLabel*>();
+            const auto label = std::find_if(labels.begin(), labels.end(),
+                                            [field](QLabel* l) { return l->buddy() == field; });
+            ASSERT_NE(label, labels.end()) << f.id;
+            EXPECT_EQ((*label)->text(), QString::fromLatin1(f.label)) << f.id;
+        }
+        EXPECT_EQ(findControl<QPushButton>(&dialog, 1070)->text(), QStringLiteral("&Go"));
+        EXPECT_EQ(findControl<QPushButton>(&dialog, 2)->text(), QStringLiteral("Close"));
         EXPECT_EQ(workingFiles().size(), before.size() + 20);
         press(dialog, 1070);
         press(dialog, 2);
