@@ -14,6 +14,13 @@ struct BothHands {
     HandExplanation offHand;
 };
 
+// A hand that is not rated, or whose weapon cannot swing or is too large to
+// rate, has no figures (STR, haste, skill) of its own.
+bool formsARating(const HandExplanation& hand) {
+    return hand.held != HandExplanation::Held::Nothing &&
+           hand.terms.outcome == RatingTerms::Outcome::Rated;
+}
+
 BothHands rateBoth(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,
                    const CalcSettings& settings) {
     BothHands out;
@@ -54,8 +61,7 @@ std::vector<NextPointWorth> nextPointsOf(const BothHands& now, bool primaryHand,
                                          const CalcSettings& settings) {
     const HandExplanation& hand = primaryHand ? now.primary : now.offHand;
     const RatingTerms& t = hand.terms;
-    const bool rated =
-        hand.held != HandExplanation::Held::Nothing && t.outcome == RatingTerms::Outcome::Rated;
+    const bool rated = formsARating(hand);
     std::vector<NextPointWorth> out;
     for (NextPoint what : nextPoints) {
         NextPointWorth worth;
@@ -331,8 +337,8 @@ std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
 }
 
 std::string describeNextPoint(const NextPointWorth& worth, const HandExplanation& hand) {
-    // A hand not rated has no terms, so no value now to go from.
-    if (hand.held == HandExplanation::Held::Nothing) {
+    if (!formsARating(hand)) {
+        // Nothing to go from: the point is named without figures.
         switch (worth.what) {
         case NextPoint::WornHaste:
             return "+1 % worn haste";
@@ -343,7 +349,8 @@ std::string describeNextPoint(const NextPointWorth& worth, const HandExplanation
         case NextPoint::WeaponSkill:
             return "+1 weapon skill";
         case NextPoint::WeaponDamage:
-            return "+1 damage on the weapon";
+            return hand.held == HandExplanation::Held::Weapon ? "+1 damage on the weapon"
+                                                              : "+1 damage (no weapon of its own)";
         }
     }
     switch (worth.what) {

@@ -226,6 +226,7 @@ void MainDialog::buildMenus() {
         // As after the Weapon File dialog's OK: both hands lose their choice.
         if (importServerTablesCommand(this, weaponFileName(), hasteFileName())) {
             reloadWeaponList();
+            showRefilledChoices();
         }
     });
     file->addSeparator();

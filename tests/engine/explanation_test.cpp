@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <utility>
 
 namespace hiltmark {
 namespace {
@@ -129,6 +128,29 @@ TEST_F(NextPointTest, PointsThatDoNotApply) {
     EXPECT_EQ(describeNextPoint(pointOf(x.primaryNext, NextPoint::WeaponSkill), x.primary),
               "+1 One Hand Slash skill (at its cap)");
 
+    // A hand that does no damage has no figures to go from: a Warrior's bare
+    // hand, a weapon that cannot swing, nothing chosen. Its points are named
+    // without the rating's zeros (never "+10 STR (0 to 10)" for STR 200).
+    warrior.haste = 0.21;
+    Weapon stuck = weaponOf(WeaponType::OneHandSlash, 20, 0);
+    const struct {
+        HandChoice primary;
+        const char* damage;
+    } unrated[] = {{HandChoice::emptyHand(), "+1 damage (no weapon of its own)"},
+                   {HandChoice::holding(stuck), "+1 damage on the weapon"},
+                   {HandChoice::noChoice(), "+1 damage (no weapon of its own)"}};
+    for (const auto& c : unrated) {
+        const HandsExplanation u =
+            explainHands(c.primary, HandChoice::noChoice(), warrior, CalcSettings{});
+        std::vector<std::string> texts;
+        for (const NextPointWorth& worth : u.primaryNext) {
+            EXPECT_FALSE(worth.applies);
+            texts.push_back(describeNextPoint(worth, u.primary));
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"+1 % worn haste", "+10 STR", "+1 level",
+                                                   "+1 weapon skill", c.damage}));
+    }
+
     // A hand that is not rated has no next points at all.
     const HandsExplanation none =
         explainHands(HandChoice::noChoice(), HandChoice::noChoice(), warrior, CalcSettings{});
@@ -136,18 +158,6 @@ TEST_F(NextPointTest, PointsThatDoNotApply) {
     for (const NextPointWorth& worth : none.primaryNext) {
         EXPECT_FALSE(worth.applies);
         EXPECT_EQ(worth.handDpm, 0.0);
-    }
-    // Its rows name the point alone: it has no STR, skill or haste of its
-    // own to go from.
-    const std::pair<NextPoint, const char*> rows[] = {
-        {NextPoint::WornHaste, "+1 % worn haste"},
-        {NextPoint::Str, "+10 STR"},
-        {NextPoint::Level, "+1 level"},
-        {NextPoint::WeaponSkill, "+1 weapon skill"},
-        {NextPoint::WeaponDamage, "+1 damage on the weapon"},
-    };
-    for (const auto& [what, text] : rows) {
-        EXPECT_EQ(describeNextPoint(pointOf(none.primaryNext, what), none.primary), text);
     }
 }
 

@@ -105,6 +105,13 @@ TEST_F(ImportCommandTest, KeepAddsTheNewNamesAndReloadsTheLists) {
     EXPECT_EQ(entries(1032),
               (QStringList{"-- None --", "Flame Blade", "Iron Mace", "Short Sword"}));
     EXPECT_EQ(combo(1032)->currentIndex(), -1); // as after the Weapon File dialog's OK
+    // The figures of the Iron Mace chosen before go with it.
+    for (int readout : {1104, 1012, 1013, 1232}) {
+        EXPECT_TRUE(text(readout).isEmpty()) << readout << " holds " << text(readout).toStdString();
+    }
+    EXPECT_EQ(text(1017), QString::number(window().lastEvaluation().primaryDpm));
+    EXPECT_EQ(window().lastEvaluation().primaryDpm, 0);
+    EXPECT_FALSE(enabled(1039));
     EXPECT_EQ(readText(QString::fromStdString(hasteFileName())), oldHaste);
     EXPECT_TRUE(window().findChildren<QProgressDialog*>().isEmpty());
 }
