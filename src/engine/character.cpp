@@ -70,6 +70,33 @@ void CharacterProfile::setUnmaxedSkill(WeaponSkill skill, std::int16_t value) {
     }
 }
 
+std::string_view skillName(WeaponSkill skill) {
+    switch (skill) {
+    case WeaponSkill::SkillOneHandSlash:
+        return "One Hand Slash";
+    case WeaponSkill::SkillTwoHandSlash:
+        return "Two Hand Slash";
+    case WeaponSkill::SkillOneHandBlunt:
+        return "One Hand Blunt";
+    case WeaponSkill::SkillTwoHandBlunt:
+        return "Two Hand Blunt";
+    case WeaponSkill::SkillPiercing:
+        return "Piercing";
+    case WeaponSkill::SkillHandToHand:
+        return "Hand to Hand";
+    case WeaponSkill::SkillBash:
+        return "Bash";
+    case WeaponSkill::SkillDoubleAttack:
+        return "Double Attack";
+    case WeaponSkill::SkillDualWield:
+        return "Dual Wield";
+    case WeaponSkill::SkillBackstab:
+        return "Backstab";
+    default:
+        return "no skill";
+    }
+}
+
 WeaponSkill skillForType(WeaponType type) {
     switch (type) {
     case WeaponType::OneHandSlash:

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace hiltmark {
 
@@ -58,6 +59,10 @@ struct CharacterProfile {
 
 // The skill a weapon of the type trains; SkillNone for NoType.
 WeaponSkill skillForType(WeaponType type);
+
+// The skill's name as messages and explanations show it ("One Hand Slash",
+// "Double Attack"); "no skill" for SkillNone and SkillUnused.
+std::string_view skillName(WeaponSkill skill);
 
 // The maxed value of a skill for a class (one ClassMask bit) at a level; 0
 // where the class has no such skill, and for any bit other than the seven

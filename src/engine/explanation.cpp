@@ -21,6 +21,16 @@ bool formsARating(const HandExplanation& hand) {
            hand.terms.outcome == RatingTerms::Outcome::Rated;
 }
 
+// A rated hand holds its weapon, or nothing: bare-handed.
+void holding(HandExplanation& hand, HandChoice choice) {
+    if (const Weapon* w = choice.carried()) {
+        hand.held = HandExplanation::Held::Weapon;
+        hand.weaponName = w->name;
+    } else {
+        hand.held = HandExplanation::Held::BareHand;
+    }
+}
+
 BothHands rateBoth(HandChoice primary, HandChoice offHand, const CharacterProfile& profile,
                    const CalcSettings& settings) {
     BothHands out;
@@ -28,11 +38,7 @@ BothHands rateBoth(HandChoice primary, HandChoice offHand, const CharacterProfil
     p.primaryHand = true;
     p.rating = ratePrimaryHand(primary, offHand, profile, settings, &p.terms);
     if (primary.hasEntry()) {
-        p.held = primary.carried() != nullptr ? HandExplanation::Held::Weapon
-                                              : HandExplanation::Held::BareHand;
-    }
-    if (const Weapon* w = primary.carried()) {
-        p.weaponName = w->name;
+        holding(p, primary);
     }
 
     HandExplanation& o = out.offHand;
@@ -42,11 +48,7 @@ BothHands rateBoth(HandChoice primary, HandChoice offHand, const CharacterProfil
     if (off.bash) {
         o.held = HandExplanation::Held::Bash;
     } else if (off.rated) {
-        o.held = offHand.carried() != nullptr ? HandExplanation::Held::Weapon
-                                              : HandExplanation::Held::BareHand;
-        if (const Weapon* w = offHand.carried()) {
-            o.weaponName = w->name;
-        }
+        holding(o, offHand);
     }
     return out;
 }
@@ -138,27 +140,6 @@ std::string signedNumber(double value) {
 // "17.93 %", "2.415 %".
 std::string percent(double fraction) {
     return formatText("%.4g %%", fraction * 100);
-}
-
-std::string_view skillName(WeaponSkill skill) {
-    switch (skill) {
-    case WeaponSkill::SkillOneHandSlash:
-        return "One Hand Slash";
-    case WeaponSkill::SkillTwoHandSlash:
-        return "Two Hand Slash";
-    case WeaponSkill::SkillOneHandBlunt:
-        return "One Hand Blunt";
-    case WeaponSkill::SkillTwoHandBlunt:
-        return "Two Hand Blunt";
-    case WeaponSkill::SkillPiercing:
-        return "Piercing";
-    case WeaponSkill::SkillHandToHand:
-        return "Hand to Hand";
-    case WeaponSkill::SkillBash:
-        return "Bash";
-    default:
-        return "no skill";
-    }
 }
 
 std::string hasteSource(HasteSource from, const std::string& hasteItemName) {

@@ -1,6 +1,7 @@
 #include "ui/wielder_dialog.h"
 
 #include "engine/text.h"
+#include "ui/data_text.h"
 #include "ui/platform/prompter.h"
 #include "ui_wielder_dialog.h"
 
@@ -12,21 +13,16 @@ namespace hiltmark::ui {
 
 namespace {
 
-struct SkillField {
-    WeaponSkill skill;
-    const char* messageName; // as the refusal names it
-};
-
 // The order in which OK reads the fields and shows its messages.
-constexpr std::array<SkillField, WielderDialog::skillCount> skillFields = {{
-    {WeaponSkill::SkillBackstab, "Backstab"},
-    {WeaponSkill::SkillDoubleAttack, "Double Attack"},
-    {WeaponSkill::SkillDualWield, "Dual Wield"},
-    {WeaponSkill::SkillOneHandSlash, "One Hand Slash"},
-    {WeaponSkill::SkillTwoHandSlash, "Two Hand Slash"},
-    {WeaponSkill::SkillOneHandBlunt, "One Hand Blunt"},
-    {WeaponSkill::SkillTwoHandBlunt, "Two Hand Blunt"},
-    {WeaponSkill::SkillPiercing, "Piercing"},
+constexpr std::array<WeaponSkill, WielderDialog::skillCount> skillFields = {{
+    WeaponSkill::SkillBackstab,
+    WeaponSkill::SkillDoubleAttack,
+    WeaponSkill::SkillDualWield,
+    WeaponSkill::SkillOneHandSlash,
+    WeaponSkill::SkillTwoHandSlash,
+    WeaponSkill::SkillOneHandBlunt,
+    WeaponSkill::SkillTwoHandBlunt,
+    WeaponSkill::SkillPiercing,
 }};
 
 } // namespace
@@ -45,7 +41,7 @@ WielderDialog::WielderDialog(CharacterProfile& profile, CalcSettings& settings, 
     connect(m_ui->resetButton, &QPushButton::clicked, this, &WielderDialog::reset);
 
     for (int i = 0; i < skillCount; ++i) {
-        const WeaponSkill skill = skillFields[i].skill;
+        const WeaponSkill skill = skillFields[i];
         m_caps[i] = effectiveSkill(m_profile, skill, false);
         // An empty field means the skill is at its cap; the cap shows there.
         skillEdit(i)->setPlaceholderText(QString::fromStdString(formatText("%d", m_caps[i])));
@@ -61,7 +57,7 @@ WielderDialog::WielderDialog(CharacterProfile& profile, CalcSettings& settings, 
 WielderDialog::~WielderDialog() = default;
 
 QLineEdit* WielderDialog::skillEdit(int index) const {
-    switch (skillFields[index].skill) {
+    switch (skillFields[index]) {
     case WeaponSkill::SkillBackstab:
         return m_ui->backstabEdit;
     case WeaponSkill::SkillDoubleAttack:
@@ -100,11 +96,11 @@ void WielderDialog::accept() {
                         QStringLiteral("A maxed skill for the specified level is less than the "
                                        "value you have entered for %1.  The former will be "
                                        "retained.")
-                            .arg(QLatin1String(skillFields[i].messageName)),
+                            .arg(fromDataText(skillName(skillFields[i]))),
                         MessageIcon::Information);
-            m_profile.setUnmaxedSkill(skillFields[i].skill, 0);
+            m_profile.setUnmaxedSkill(skillFields[i], 0);
         } else {
-            m_profile.setUnmaxedSkill(skillFields[i].skill, leadingInt16(text));
+            m_profile.setUnmaxedSkill(skillFields[i], leadingInt16(text));
         }
     }
     m_settings.backstabReadiness = readPercentField(m_ui->readinessEdit->text().toStdString());
