@@ -2,8 +2,6 @@
 
 #include "ui_dpm_breakdown_dialog.h"
 
-#include "engine/rating.h"
-#include "engine/text.h"
 #include "ui/artwork.h"
 #include "ui/data_text.h"
 
