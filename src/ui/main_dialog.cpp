@@ -271,10 +271,8 @@ void MainDialog::buildMenus() {
 void MainDialog::connectControls() {
     ::Ui::MainDialog& ui = *m_ui;
     connect(ui.classCombo, &QComboBox::activated, this, [this] { onClassChanged(); });
-    auto fieldChanged = [this] {
-        readProfileFields();
-        rateBothHands();
-    };
+    // Reading the fields rates the hands as well.
+    auto fieldChanged = [this] { readProfileFields(); };
     connect(ui.levelEdit, &QLineEdit::textChanged, this, fieldChanged);
     connect(ui.strEdit, &QLineEdit::textChanged, this, fieldChanged);
     connect(ui.hasteCombo, &QComboBox::activated, this, [this] { onHasteChanged(); });
@@ -440,6 +438,15 @@ void MainDialog::readProfileFields() {
     rateBothHands();
 }
 
+std::array<QLineEdit*, 5> MainDialog::spreadFields(bool primary) const {
+    const ::Ui::MainDialog& ui = *m_ui;
+    if (primary) {
+        return {ui.primaryMinEdit, ui.primaryModeEdit, ui.primaryMaxEdit, ui.primaryMeanEdit,
+                ui.primarySpmEdit};
+    }
+    return {ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit};
+}
+
 void MainDialog::rateBothHands() {
     ::Ui::MainDialog& ui = *m_ui;
     const Evaluation e = evaluateHands(primaryChoice(), offHandChoice(), m_profile, m_settings);
@@ -457,17 +464,14 @@ void MainDialog::rateBothHands() {
     };
 
     setInteger(ui.primaryDpmEdit, e.primaryDpm);
-    showValues(e.primary, e.primaryShowsValues,
-               {ui.primaryMinEdit, ui.primaryModeEdit, ui.primaryMaxEdit, ui.primaryMeanEdit,
-                ui.primarySpmEdit});
+    showValues(e.primary, e.primaryShowsValues, spreadFields(true));
 
     ui.offDpmLabel->setEnabled(e.offHandRated);
     ui.offDpmEdit->setEnabled(e.offHandRated);
     ui.offDpmLabel->setText(e.offHandIsBash ? QStringLiteral("Bash:")
                                             : QStringLiteral("Off hand:"));
     setInteger(ui.offDpmEdit, e.offHandDpm);
-    showValues(e.offHand, e.offHandShowsValues,
-               {ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit});
+    showValues(e.offHand, e.offHandShowsValues, spreadFields(false));
 
     m_primaryWhyButton->setEnabled(primaryChoice().hasEntry());
     m_primaryWhyAction->setEnabled(primaryChoice().hasEntry());
@@ -513,12 +517,16 @@ void MainDialog::chooseAgain(const QString& primaryName, const QString& offName)
     }
 }
 
-void MainDialog::refillKeepingSelections() {
-    readProfileFields();
+void MainDialog::fillKeepingChoices() {
     const QString primaryName = m_ui->primaryCombo->currentText();
     const QString offName = m_ui->offCombo->currentText();
     fillWeaponLists();
     chooseAgain(primaryName, offName);
+}
+
+void MainDialog::refillKeepingSelections() {
+    readProfileFields();
+    fillKeepingChoices();
     showRefilledChoices();
 }
 
@@ -530,27 +538,13 @@ void MainDialog::showRefilledChoices() {
 }
 
 void MainDialog::clearPrimaryHand() {
-    ::Ui::MainDialog& ui = *m_ui;
-    ui.primaryCombo->setCurrentIndex(-1);
-    ui.primaryTypeEdit->clear();
-    m_primaryType = WeaponType::NoType;
-    for (QLineEdit* field :
-         {ui.primaryDamageEdit, ui.primaryDelayEdit, ui.primaryMinEdit, ui.primaryModeEdit,
-          ui.primaryMaxEdit, ui.primaryMeanEdit, ui.primarySpmEdit}) {
-        field->clear();
-    }
-    ui.primaryInfoButton->setEnabled(false);
+    m_ui->primaryCombo->setCurrentIndex(-1);
+    showHandReadouts(true);
 }
 
 void MainDialog::clearOffHand() {
-    ::Ui::MainDialog& ui = *m_ui;
-    ui.offCombo->setCurrentIndex(-1);
-    ui.offTypeEdit->clear();
-    for (QLineEdit* field : {ui.offDamageEdit, ui.offDelayEdit, ui.offMinEdit, ui.offModeEdit,
-                             ui.offMaxEdit, ui.offMeanEdit, ui.offSpmEdit}) {
-        field->clear();
-    }
-    ui.offInfoButton->setEnabled(false);
+    m_ui->offCombo->setCurrentIndex(-1);
+    showHandReadouts(false);
 }
 
 void MainDialog::applyOffHandRule() {
@@ -609,13 +603,7 @@ void MainDialog::showHandReadouts(bool primary) {
         type->clear();
         damage->clear();
         delay->clear();
-        const std::array<QLineEdit*, 5> spread =
-            primary ? std::array<QLineEdit*, 5>{ui.primaryMinEdit, ui.primaryModeEdit,
-                                                ui.primaryMaxEdit, ui.primaryMeanEdit,
-                                                ui.primarySpmEdit}
-                    : std::array<QLineEdit*, 5>{ui.offMinEdit, ui.offModeEdit, ui.offMaxEdit,
-                                                ui.offMeanEdit, ui.offSpmEdit};
-        for (QLineEdit* field : spread) {
+        for (QLineEdit* field : spreadFields(primary)) {
             field->clear();
         }
         info->setEnabled(false);
@@ -722,10 +710,7 @@ void MainDialog::onRestrictionClicked(int box) {
     m_restrictionAtRefill[box] = state;
     if (box == 0) {
         // A class restriction keeps what can still be held.
-        const QString primaryName = m_ui->primaryCombo->currentText();
-        const QString offName = m_ui->offCombo->currentText();
-        fillWeaponLists();
-        chooseAgain(primaryName, offName);
+        fillKeepingChoices();
     } else {
         fillWeaponLists();
     }
@@ -826,7 +811,6 @@ bool MainDialog::loadProfile(const std::string& path) {
     if (!textsChange) {
         // Unchanged texts run no handler; the class still has to be read.
         readProfileFields();
-        rateBothHands();
     }
 
     applyStoredSettings(data.settings, m_settings);
@@ -853,6 +837,7 @@ WriteResult MainDialog::saveProfile(const std::string& path) {
     data.strText = toDataText(m_ui->strEdit->text());
     data.settings = m_settings;
     data.profile = m_profile;
+    // An assignment keeps the target's haste item name (see CharacterProfile).
     data.profile.hasteItemName = m_profile.hasteItemName;
     data.reference = m_reference;
     return writeProfileFile(path, data);

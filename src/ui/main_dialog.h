@@ -121,11 +121,16 @@ private:
     void onClassChanged();
     void onRestrictionClicked(int box);
     void chooseAgain(const QString& primaryName, const QString& offName);
+    // Refills both selectors and chooses the same weapons again where they
+    // are still offered.
+    void fillKeepingChoices();
     WeaponType primaryChoiceType() const;
     void showWeaponInfo(QComboBox* selector);
     // A hand's type, damage, delay and spread fields and its "Weapon Info..."
     // button as its current choice has them.
     void showHandReadouts(bool primary);
+    // A hand's min, mode, max, mean and swings-per-minute fields.
+    std::array<QLineEdit*, 5> spreadFields(bool primary) const;
     // showHandReadouts, then the LORE warning.
     void showHandChoice(bool primary);
     // After a refill of the weapon selectors: both hands' read-outs, "Swap
