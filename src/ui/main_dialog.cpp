@@ -449,7 +449,8 @@ std::array<QLineEdit*, 5> MainDialog::spreadFields(bool primary) const {
 
 void MainDialog::rateBothHands() {
     ::Ui::MainDialog& ui = *m_ui;
-    const Evaluation e = evaluateHands(primaryChoice(), offHandChoice(), m_profile, m_settings);
+    const HandChoice primary = primaryChoice();
+    const Evaluation e = evaluateHands(primary, offHandChoice(), m_profile, m_settings);
     m_lastEvaluation = e;
 
     auto showValues = [](const HandRating& r, bool show, const std::array<QLineEdit*, 5>& fields) {
@@ -473,8 +474,8 @@ void MainDialog::rateBothHands() {
     setInteger(ui.offDpmEdit, e.offHandDpm);
     showValues(e.offHand, e.offHandShowsValues, spreadFields(false));
 
-    m_primaryWhyButton->setEnabled(primaryChoice().hasEntry());
-    m_primaryWhyAction->setEnabled(primaryChoice().hasEntry());
+    m_primaryWhyButton->setEnabled(primary.hasEntry());
+    m_primaryWhyAction->setEnabled(primary.hasEntry());
     m_offWhyButton->setEnabled(e.offHandRated);
     m_offWhyAction->setEnabled(e.offHandRated);
 
