@@ -2,26 +2,12 @@
 
 #include "data/names.h"
 #include "data/weapon_file.h"
+#include "import/merge.h"
 
-#include "engine/text.h"
-
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 
 namespace hiltmark {
-
-namespace {
-
-// As the editing dialogs write their files: by name ignoring case, records of
-// one name in the order they came.
-template <typename Record> void sortByName(std::vector<const Record*>& records) {
-    std::stable_sort(records.begin(), records.end(), [](const Record* a, const Record* b) {
-        return compareIgnoringCase(a->name, b->name) < 0;
-    });
-}
-
-} // namespace
 
 std::string starterWeaponFileText(std::span<const Weapon> imported,
                                   std::span<const Weapon* const> samples) {
