@@ -25,6 +25,17 @@ struct MergeCount {
     std::size_t removed = 0; // the file's records that the known ones replace
 };
 
+// The records as the merge and the writers take them.
+template <typename Record>
+std::vector<const Record*> recordPointers(std::span<const Record> records) {
+    std::vector<const Record*> pointers;
+    pointers.reserve(records.size());
+    for (const Record& record : records) {
+        pointers.push_back(&record);
+    }
+    return pointers;
+}
+
 // As the editing dialogs write their files: by name ignoring case, records of
 // one name in the order they came.
 template <typename Record> void sortByName(std::vector<const Record*>& records) {

@@ -99,10 +99,7 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
         weapons.push_back(&list.at(i));
     }
     const std::vector<HasteItem> haste = loadHasteItems(hastePath);
-    std::vector<const HasteItem*> hasteItems;
-    for (const HasteItem& item : haste) {
-        hasteItems.push_back(&item);
-    }
+    const std::vector<const HasteItem*> hasteItems = recordPointers<HasteItem>(haste);
     const MergeCount weaponCount =
         mergeByName(weapons, imported.weapons, ExistingNames::Keep).count;
     const MergeCount hasteCount =
