@@ -1,7 +1,8 @@
 #pragma once
 
-// What the fuzz targets share: the input as a file for the readers, and a
-// check that stops the run with a message when a property does not hold.
+// What the fuzz targets share: the input as a file for the readers, records
+// as the writers take them, and a check that stops the run with a message when a property does not
+// hold.
 
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,16 @@ inline void writeFile(const std::string& path, std::string_view bytes) {
 
 inline std::string_view bytes(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
+}
+
+// The records of a vector as the writers take them.
+template <typename Record> std::vector<const Record*> pointers(const std::vector<Record>& records) {
+    std::vector<const Record*> result;
+    result.reserve(records.size());
+    for (const Record& record : records) {
+        result.push_back(&record);
+    }
+    return result;
 }
 
 [[noreturn]] inline void fail(const char* what, const char* file, int line) {

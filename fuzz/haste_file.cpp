@@ -8,18 +8,6 @@
 
 #include <vector>
 
-namespace {
-
-std::vector<const hiltmark::HasteItem*> pointers(const std::vector<hiltmark::HasteItem>& items) {
-    std::vector<const hiltmark::HasteItem*> result;
-    for (const auto& item : items) {
-        result.push_back(&item);
-    }
-    return result;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace hiltmark;
     static const std::string path = fuzz::scratchPath("haste");
@@ -32,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(entries[i + 1].text == first[i].name);
     }
 
-    const std::string saved = hasteFileText(pointers(first));
+    const std::string saved = hasteFileText(fuzz::pointers(first));
     fuzz::writeFile(path, saved);
     const std::vector<HasteItem> second = loadHasteItems(path);
     FUZZ_CHECK(second.size() == first.size());
@@ -40,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(generalNumber(second[i].haste * 100.0) == generalNumber(first[i].haste * 100.0));
     }
 
-    const std::string savedAgain = hasteFileText(pointers(second));
+    const std::string savedAgain = hasteFileText(fuzz::pointers(second));
     FUZZ_CHECK(savedAgain == saved);
     fuzz::writeFile(path, savedAgain);
     FUZZ_CHECK(loadHasteItems(path) == second);

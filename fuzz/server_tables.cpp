@@ -31,18 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     static const std::string path = fuzz::scratchPath("import-haste");
-    std::vector<const HasteItem*> pointers;
-    for (const HasteItem& item : imported.hasteItems) {
-        pointers.push_back(&item);
-    }
-    const std::string saved = hasteFileText(pointers);
+    const std::string saved = hasteFileText(fuzz::pointers(imported.hasteItems));
     fuzz::writeFile(path, saved);
     const std::vector<HasteItem> back = loadHasteItems(path);
     FUZZ_CHECK(back.size() == imported.hasteItems.size());
-    std::vector<const HasteItem*> backPointers;
-    for (const HasteItem& item : back) {
-        backPointers.push_back(&item);
-    }
-    FUZZ_CHECK(hasteFileText(backPointers) == saved);
+    FUZZ_CHECK(hasteFileText(fuzz::pointers(back)) == saved);
     return 0;
 }

@@ -111,10 +111,18 @@ std::int16_t leadingInt16(std::string_view text) {
     return static_cast<std::int16_t>(bits);
 }
 
-std::int32_t leadingInt32(std::string_view text) {
-    const long long value = leadingInteger(text);
+std::int32_t clampToInt32(long long value) {
     return static_cast<std::int32_t>(std::clamp<long long>(
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int16_t clampToInt16(long long value) {
+    return static_cast<std::int16_t>(std::clamp<long long>(
+        value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+}
+
+std::int32_t leadingInt32(std::string_view text) {
+    return clampToInt32(leadingInteger(text));
 }
 
 int truncateToInt(double value) {

@@ -30,6 +30,10 @@ std::int16_t leadingInt16(std::string_view text);
 // The same, clamped to the range of a 32-bit integer.
 std::int32_t leadingInt32(std::string_view text);
 
+// A whole number clamped to the range of a 32-bit or a 16-bit integer.
+std::int32_t clampToInt32(long long value);
+std::int16_t clampToInt16(long long value);
+
 // A computed value as a whole number: truncated toward zero, 0 for NaN,
 // clamped to the range of int. Every such conversion goes through here, so
 // an infinite or NaN value never reaches an undefined cast.

@@ -1,7 +1,6 @@
 #include "import/merge.h"
 
 #include "data/weapon_file.h"
-#include "engine/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,9 +53,7 @@ Merged<Record> merge(std::span<const Record* const> existing, std::span<const Re
         }
     }
     merged.records.insert(merged.records.end(), taken.begin(), taken.end());
-    std::stable_sort(
-        merged.records.begin(), merged.records.end(),
-        [](const Record* a, const Record* b) { return compareIgnoringCase(a->name, b->name) < 0; });
+    sortByName(merged.records);
     return merged;
 }
 

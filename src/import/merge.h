@@ -2,9 +2,11 @@
 
 #include "data/haste_file.h"
 #include "data/safe_write.h"
+#include "engine/text.h"
 #include "engine/weapon.h"
 #include "import/server_tables.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -22,6 +24,25 @@ struct MergeCount {
     std::size_t known = 0;   // imported with a name the file holds already
     std::size_t removed = 0; // the file's records that the known ones replace
 };
+
+// The records as the merge and the writers take them.
+template <typename Record>
+std::vector<const Record*> recordPointers(std::span<const Record> records) {
+    std::vector<const Record*> pointers;
+    pointers.reserve(records.size());
+    for (const Record& record : records) {
+        pointers.push_back(&record);
+    }
+    return pointers;
+}
+
+// As the editing dialogs write their files: by name ignoring case, records of
+// one name in the order they came.
+template <typename Record> void sortByName(std::vector<const Record*>& records) {
+    std::stable_sort(records.begin(), records.end(), [](const Record* a, const Record* b) {
+        return compareIgnoringCase(a->name, b->name) < 0;
+    });
+}
 
 template <typename Record> struct Merged {
     // By name ignoring case, as the editing dialogs write their files (and as

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -162,16 +161,6 @@ std::string slotText(long long slots) {
         text += name;
     }
     return names.empty() ? text : text + (names.size() == 1 ? " slot, " : " slots, ");
-}
-
-std::int32_t clamp32(long long value) {
-    return static_cast<std::int32_t>(std::clamp<long long>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-std::int16_t clamp16(long long value) {
-    return static_cast<std::int16_t>(std::clamp<long long>(
-        value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
 // One character as the program's 8-bit text: the control characters U+0080
@@ -381,12 +370,12 @@ private:
                 Spell spell;
                 spell.id = n[SpellId];
                 spell.name = t[SpellName - SpellNumberCount];
-                spell.durationFormula = clamp32(n[DurationFormula]);
-                spell.duration = clamp32(n[Duration]);
+                spell.durationFormula = clampToInt32(n[DurationFormula]);
+                spell.duration = clampToInt32(n[Duration]);
                 for (std::size_t slot = 0; slot < spell.effects.size(); ++slot) {
                     const std::size_t first = EffectFirst + 4 * slot;
-                    spell.effects[slot] = {clamp32(n[first]), clamp32(n[first + 1]),
-                                           clamp32(n[first + 2]), clamp32(n[first + 3])};
+                    spell.effects[slot] = {clampToInt32(n[first]), clampToInt32(n[first + 1]),
+                                           clampToInt32(n[first + 2]), clampToInt32(n[first + 3])};
                 }
                 if (!m_spells.emplace(spell.id, std::move(spell)).second) {
                     reports.push_back(
@@ -426,7 +415,7 @@ private:
         double haste = 0.0;
         if (n[WornType] == 2 && n[WornEffect] > 0) {
             if (const Spell* worn = spellOf(n[WornEffect], line, "worn effect", result.reports)) {
-                haste = wornHastePercent(*worn, clamp32(n[WornLevel]));
+                haste = wornHastePercent(*worn, clampToInt32(n[WornLevel]));
             }
         }
         const std::optional<WeaponType> type = weaponTypeOfItem(n[ItemType]);
@@ -448,15 +437,15 @@ private:
         w.name = name;
         w.type = *type;
         w.usableBy = classes;
-        w.damage = clamp32(n[Damage]);
-        w.delay = clamp32(n[Delay]);
+        w.damage = clampToInt32(n[Damage]);
+        w.delay = clampToInt32(n[Delay]);
         w.haste = haste * 0.01;
         w.procName = std::string(noEffectLabel);
         if (n[ProcEffect] > 0 && n[ProcType] == 0) {
             if (const Spell* proc = spellOf(n[ProcEffect], line, "proc", result.reports)) {
                 const ProcDamage damage = procDamage(*proc, procWielderLevel);
                 w.procName = proc->name;
-                w.procMinLevel = clamp16(n[ProcLevel]);
+                w.procMinLevel = clampToInt16(n[ProcLevel]);
                 w.procDamage = damage.direct;
                 w.procDotDamage = damage.overTime;
                 w.procDotSeconds = damage.overTimeSeconds;
@@ -467,7 +456,7 @@ private:
                                         &w.modFire, &w.modCold, &w.modPoison, &w.modDisease,
                                         &w.modMana, &w.modAc,   &w.modHp};
         for (std::size_t i = 0; i < 15; ++i) {
-            *mods[i] = clamp16(n[ModFirst + i]);
+            *mods[i] = clampToInt16(n[ModFirst + i]);
         }
         const bool primary = (slots & primarySlot) != 0;
         const bool secondary = (slots & secondarySlot) != 0;

@@ -2,26 +2,12 @@
 
 #include "data/names.h"
 #include "data/weapon_file.h"
+#include "import/merge.h"
 
-#include "engine/text.h"
-
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 
 namespace hiltmark {
-
-namespace {
-
-// As the editing dialogs write their files: by name ignoring case, records of
-// one name in the order they came.
-template <typename Record> void sortByName(std::vector<const Record*>& records) {
-    std::stable_sort(records.begin(), records.end(), [](const Record* a, const Record* b) {
-        return compareIgnoringCase(a->name, b->name) < 0;
-    });
-}
-
-} // namespace
 
 std::string starterWeaponFileText(std::span<const Weapon> imported,
                                   std::span<const Weapon* const> samples) {
@@ -31,11 +17,7 @@ std::string starterWeaponFileText(std::span<const Weapon> imported,
         "// a few Sample weapons with what no server item has, all by name.  Edit them or add\r\n"
         "// your own with Edit weapon file, or import more with Import weapons from a server\r\n"
         "// table.\r\n";
-    std::vector<const Weapon*> weapons;
-    weapons.reserve(imported.size() + samples.size());
-    for (const Weapon& weapon : imported) {
-        weapons.push_back(&weapon);
-    }
+    std::vector<const Weapon*> weapons = recordPointers(imported);
     weapons.insert(weapons.end(), samples.begin(), samples.end());
     sortByName(weapons);
     for (const Weapon* weapon : weapons) {
@@ -57,10 +39,7 @@ WriteResult writeStarterFiles(const std::string& folder, const ServerImport& imp
 }
 
 std::vector<const HasteItem*> starterHasteItems(std::span<const HasteItem> imported) {
-    std::vector<const HasteItem*> items;
-    for (const HasteItem& item : imported) {
-        items.push_back(&item);
-    }
+    std::vector<const HasteItem*> items = recordPointers(imported);
     sortByName(items);
     return items;
 }

@@ -18,6 +18,31 @@ std::string importSummaryText(const ServerImport& imported, const MergeCount& we
            ").";
 }
 
+std::string importReportsText(const std::vector<ImportReport>& reports, std::size_t shown) {
+    if (reports.empty()) {
+        return {};
+    }
+    std::size_t skipped = 0;
+    for (const ImportReport& report : reports) {
+        skipped += report.skipped;
+    }
+    std::string text =
+        "\n\n" +
+        countText(skipped, "row could not be read and is", "rows could not be read and are") +
+        " left out";
+    if (reports.size() > skipped) {
+        text += "; " + countText(reports.size() - skipped, "item lacks", "items lack") + " a spell";
+    }
+    text += ':';
+    for (std::size_t i = 0; i < reports.size() && i < shown; ++i) {
+        text += "\n" + reportText(reports[i]);
+    }
+    if (reports.size() > shown) {
+        text += "\n... and " + std::to_string(reports.size() - shown) + " more.";
+    }
+    return text;
+}
+
 std::size_t replacedCount(const MergeCount& count, ExistingNames rule) {
     return rule == ExistingNames::Replace ? count.known : 0;
 }

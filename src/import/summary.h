@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hiltmark {
 
@@ -21,6 +22,11 @@ std::string countText(std::size_t n, std::string_view one, std::string_view many
 std::string importSummaryText(const ServerImport& imported, const MergeCount& weapons,
                               const MergeCount& hasteItems, std::string_view weaponFile,
                               std::string_view hasteFile);
+
+// "\n\n1 row could not be read and is left out; 2 items lack a spell:" and
+// the first `shown` reports of the tables a line each, then "... and N
+// more."; empty when there are none.
+std::string importReportsText(const std::vector<ImportReport>& reports, std::size_t shown);
 
 // How many of the file's names the imported records take over.
 std::size_t replacedCount(const MergeCount& count, ExistingNames rule);

@@ -56,35 +56,6 @@ QString countString(std::size_t n, const char* one, const char* many) {
     return QString::fromLatin1(countText(n, one, many));
 }
 
-// The remarks on rows of the tables, the first few of them in full.
-QString reportsText(const std::vector<ImportReport>& reports) {
-    if (reports.empty()) {
-        return {};
-    }
-    std::size_t skipped = 0;
-    for (const ImportReport& report : reports) {
-        skipped += report.skipped;
-    }
-    QString text =
-        QStringLiteral("\n\n") +
-        countString(skipped, "row could not be read and is", "rows could not be read and are") +
-        QStringLiteral(" left out");
-    if (reports.size() > skipped) {
-        text += QStringLiteral("; ") +
-                countString(reports.size() - skipped, "item lacks", "items lack") +
-                QStringLiteral(" a spell");
-    }
-    text += QLatin1Char(':');
-    for (std::size_t i = 0; i < reports.size() && i < shownReports; ++i) {
-        text += QStringLiteral("\n") + fromDataText(reportText(reports[i]));
-    }
-    if (reports.size() > shownReports) {
-        text += QStringLiteral("\n... and ") + QString::number(reports.size() - shownReports) +
-                QStringLiteral(" more.");
-    }
-    return text;
-}
-
 QString fileName(const std::string& path) {
     return QFileInfo(fromPathText(path)).fileName();
 }
@@ -111,7 +82,7 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
         showMessage(parent, fromPathText(imported.error), MessageIcon::Warning);
         return false;
     }
-    const QString remarks = reportsText(imported.reports);
+    const QString remarks = fromDataText(importReportsText(imported.reports, shownReports));
     if (imported.weapons.empty() && imported.hasteItems.empty()) {
         showMessage(parent,
                     QStringLiteral("The server's tables hold no melee weapons and no haste "
@@ -128,10 +99,7 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
         weapons.push_back(&list.at(i));
     }
     const std::vector<HasteItem> haste = loadHasteItems(hastePath);
-    std::vector<const HasteItem*> hasteItems;
-    for (const HasteItem& item : haste) {
-        hasteItems.push_back(&item);
-    }
+    const std::vector<const HasteItem*> hasteItems = recordPointers<HasteItem>(haste);
     const MergeCount weaponCount =
         mergeByName(weapons, imported.weapons, ExistingNames::Keep).count;
     const MergeCount hasteCount =
