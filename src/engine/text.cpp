@@ -230,6 +230,14 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
            equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
+std::string lowerCaseText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(lower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
 int compareIgnoringCase(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -60,5 +60,7 @@ std::string generalNumber(double value);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 int compareIgnoringCase(std::string_view a, std::string_view b);
+// The text in small letters by the same rule, for keys of names.
+std::string lowerCaseText(std::string_view text);
 
 } // namespace hiltmark

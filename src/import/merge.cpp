@@ -1,6 +1,7 @@
 #include "import/merge.h"
 
 #include "data/weapon_file.h"
+#include "engine/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,11 +16,9 @@ namespace hiltmark {
 
 namespace {
 
+// Names that equalsIgnoringCase takes as one give one key.
 std::string nameKey(const std::string& name) {
-    std::string key = name;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return key;
+    return lowerCaseText(name);
 }
 
 template <typename Record>

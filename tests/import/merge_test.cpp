@@ -71,6 +71,20 @@ TEST(ImportMerge, ReplaceDropsEveryRecordOfAnImportedName) {
     EXPECT_EQ(shown(fresh.records), (std::vector<std::string>{"Rusty Dagger 1", "Rusty Dagger 2"}));
 }
 
+TEST(ImportMerge, AccentedCapitalsMatchTheirSmallLettersAsInTheDuplicateNameTest) {
+    const std::vector<Weapon> held = {weapon("\xE9p\xE9"
+                                             "e",
+                                             1)};
+    const std::vector<Weapon> imported = {weapon("\xC9P\xC9"
+                                                 "E",
+                                                 2)};
+    const Merged<Weapon> merged = mergeByName(pointers(held), imported, ExistingNames::Keep);
+    EXPECT_EQ(merged.count.added, 0u);
+    EXPECT_EQ(merged.count.known, 1u);
+    EXPECT_EQ(shown(merged.records), (std::vector<std::string>{"\xE9p\xE9"
+                                                               "e 1"}));
+}
+
 class ImportWriting : public ::testing::Test {
 protected:
     void SetUp() override {
