@@ -6,6 +6,7 @@
 // for both sizes. Without the real logs beside the project nothing runs.
 
 #include "tools/log_split.h"
+#include "data/line_reader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -86,20 +86,15 @@ std::vector<TemplateLog> loadTemplates() {
     std::vector<TemplateLog> logs;
     for (const char* name : logFiles) {
         const fs::path path = fs::path(HILTMARK_SHARED_DATA_DIR) / name;
-        std::ifstream in(path, std::ios::binary);
+        const hiltmark::InputFile in(path.string());
         if (!in) {
             return {};
         }
+        hiltmark::LineReader reader(in.get());
         TemplateLog log;
         long long first = -1;
         std::string line;
-        while (std::getline(in, line)) {
-            if (line.starts_with("\xEF\xBB\xBF")) {
-                line.erase(0, 3);
-            }
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
+        while (reader.next(line)) {
             if (line.empty()) {
                 continue; // an empty line would end the splitting
             }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -32,12 +31,6 @@ constexpr std::size_t longestLine = 16u << 20;
 
 std::string errnoText(int error) {
     return std::generic_category().message(error);
-}
-
-void appendNumber(std::string& out, std::uint64_t value) {
-    std::array<char, 24> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    out.append(digits.data(), result.ptr);
 }
 
 // How often each byte stands in a sample of the log. The search for a word
@@ -238,11 +231,7 @@ std::string statisticsText(const std::vector<HitTally>& cells, std::string_view 
         out.append(value);
         out.append(lineBreak);
     };
-    auto number = [](std::uint64_t value) {
-        std::string text;
-        appendNumber(text, value);
-        return text;
-    };
+    auto number = [](std::uint64_t value) { return std::to_string(value); };
     line("Character: ", name);
     line("Note: ", note);
     line("");

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
-#include <QtMath>
 
 #include <algorithm>
 #include <string_view>

@@ -57,7 +57,7 @@ LogSplitDialog::LogSplitDialog(LogSplitter& splitter, QWidget* parent)
 LogSplitDialog::~LogSplitDialog() = default;
 
 void LogSplitDialog::go() {
-    if (m_running) {
+    if (running()) {
         return;
     }
     const std::string name = toDataText(m_ui->nameEdit->text());
@@ -80,12 +80,12 @@ void LogSplitDialog::go() {
         progress.setAutoClose(false);
         progress.setAutoReset(false);
         m_progress = &progress;
-        setRunning(true);
+        enableControls(false);
         m_sinceProgress.invalidate();
         report = m_splitter.go(name, note, [this](std::uint64_t position, std::uint64_t size) {
             return showProgress(position, size);
         });
-        setRunning(false);
+        enableControls(true);
         m_progress = nullptr;
     }
 
@@ -117,16 +117,15 @@ bool LogSplitDialog::showProgress(std::uint64_t position, std::uint64_t size) {
     return !m_progress->wasCanceled() && !m_closeAfterRun;
 }
 
-void LogSplitDialog::setRunning(bool running) {
-    m_running = running;
-    m_ui->nameEdit->setEnabled(!running);
-    m_ui->noteEdit->setEnabled(!running);
-    m_ui->goButton->setEnabled(!running);
-    m_ui->closeButton->setEnabled(!running);
+void LogSplitDialog::enableControls(bool enabled) {
+    m_ui->nameEdit->setEnabled(enabled);
+    m_ui->noteEdit->setEnabled(enabled);
+    m_ui->goButton->setEnabled(enabled);
+    m_ui->closeButton->setEnabled(enabled);
 }
 
 void LogSplitDialog::done(int result) {
-    if (m_running) {
+    if (running()) {
         m_closeAfterRun = true;
         m_closeResult = result;
         return;

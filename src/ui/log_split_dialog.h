@@ -43,13 +43,14 @@ public:
 
 private:
     bool showProgress(std::uint64_t position, std::uint64_t size);
-    void setRunning(bool running);
+    // A Go runs while its progress window is there.
+    bool running() const { return m_progress != nullptr; }
+    void enableControls(bool enabled);
 
     std::unique_ptr<::Ui::LogSplitDialog> m_ui;
     LogSplitter& m_splitter;
     QProgressDialog* m_progress = nullptr;
     QElapsedTimer m_sinceProgress;
-    bool m_running = false;
     bool m_closeAfterRun = false;
     int m_closeResult = 0;
 };

@@ -20,6 +20,18 @@ inline Weapon weapon(const std::string& name, WeaponType type, int damage, int d
     return anyClassWeapon(name, type, damage, delay);
 }
 
+// The weapons every finder fixture starts with: a two-hander, a dagger for
+// the primary hand only, a one-hander for either hand and a bar for the off
+// hand only, in neither name nor rating order, as a file from elsewhere comes.
+inline std::vector<Weapon> handedWeapons() {
+    Weapon dagger = weapon("dagger", WeaponType::OneHandPiercing, 9, 20);
+    dagger.hand = handPrimaryOnly;
+    Weapon parry = weapon("Parrying Bar", WeaponType::OneHandBlunt, 7, 25);
+    parry.hand = handOffOnly;
+    return {weapon("Zweihander", WeaponType::TwoHandSlash, 40, 45), dagger,
+            weapon("Broadsword", WeaponType::OneHandSlash, 14, 32), parry};
+}
+
 inline WeaponList listOf(const std::vector<Weapon>& weapons) {
     WeaponList list;
     for (const Weapon& w : weapons) {

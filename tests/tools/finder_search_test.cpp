@@ -50,20 +50,15 @@ TEST(FinderCriteria, TypeMaskFollowsTheBoxesButNeverTwoHandersInTheOffHand) {
 class OneHandSearch : public ::testing::Test {
 protected:
     OneHandSearch() {
-        Weapon dagger = weapon("dagger", WeaponType::OneHandPiercing, 9, 20);
-        dagger.hand = handPrimaryOnly;
-        Weapon parry = weapon("Parrying Bar", WeaponType::OneHandBlunt, 7, 25);
-        parry.hand = handOffOnly;
         Weapon old = weapon("Old Blade", WeaponType::OneHandSlash, 10, 30);
         old.noLongerDropped = true;
         Weapon hidden = weapon("Hidden Blade", WeaponType::OneHandSlash, 10, 30);
         hidden.suppress = true;
         Weapon mace = weapon("Cleric Mace", WeaponType::OneHandBlunt, 10, 30);
         mace.usableBy = ClassBit::Cleric;
-        // In neither name nor rating order, as a file from elsewhere comes.
-        list = test::listOf({weapon("Zweihander", WeaponType::TwoHandSlash, 40, 45), dagger,
-                             weapon("Broadsword", WeaponType::OneHandSlash, 14, 32), parry, old,
-                             hidden, mace});
+        std::vector<Weapon> weapons = test::handedWeapons();
+        weapons.insert(weapons.end(), {old, hidden, mace});
+        list = test::listOf(weapons);
     }
 
     std::vector<FinderResult> find(FinderSearch search, FinderOrder order,

@@ -3,6 +3,7 @@
 #include "data/weapon_list.h"
 #include "main_window_fixture.h"
 #include "scripted_prompter.h"
+#include "tools/finder_fixture.h"
 #include "tools/finder_lines.h"
 #include "tools/finder_search.h"
 #include "ui/control_id.h"
@@ -42,40 +43,23 @@ protected:
     void showInformation(const Weapon& weapon) override { opened.push_back(&weapon); }
 };
 
-Weapon weaponOf(const std::string& name, WeaponType type, int damage, int delay) {
-    return test::weapon(name, type, damage, delay, 0x3fff);
-}
+using hiltmark::test::weapon;
 
 class FinderDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
-        Weapon dagger = weaponOf("dagger", WeaponType::OneHandPiercing, 9, 20);
-        dagger.hand = handPrimaryOnly;
-        Weapon parry = weaponOf("Parrying Bar", WeaponType::OneHandBlunt, 7, 25);
-        parry.hand = handOffOnly;
-        Weapon hammer = weaponOf("Warhammer", WeaponType::TwoHandBlunt, 30, 40);
+        Weapon hammer = weapon("Warhammer", WeaponType::TwoHandBlunt, 30, 40);
         hammer.noDrop = true;
-        Weapon spear = weaponOf("Spear", WeaponType::TwoHandPiercing, 35, 42);
+        Weapon spear = weapon("Spear", WeaponType::TwoHandPiercing, 35, 42);
         spear.magic = true;
-        Weapon club = weaponOf("Club", WeaponType::OneHandBlunt, 10, 30);
+        Weapon club = weapon("Club", WeaponType::OneHandBlunt, 10, 30);
         club.magic = true;
         club.modStr = 15;
-        const std::vector<Weapon> weapons{weaponOf("Zweihander", WeaponType::TwoHandSlash, 40, 45),
-                                          dagger,
-                                          weaponOf("Broadsword", WeaponType::OneHandSlash, 14, 32),
-                                          parry,
-                                          hammer,
-                                          spear,
-                                          club};
-        WeaponList& list = weaponList();
-        list.clear();
-        for (const Weapon& w : weapons) {
-            list.append(std::make_unique<Weapon>(w));
-        }
-        profile.classBit = ClassBit::Warrior;
-        profile.level = 60;
-        profile.str = 200;
+        std::vector<Weapon> weapons = hiltmark::test::handedWeapons();
+        weapons.insert(weapons.end(), {hammer, spear, club});
+        weaponList() = hiltmark::test::listOf(weapons);
+        profile = hiltmark::test::warrior();
     }
 
     void TearDown() override { weaponList().clear(); }
@@ -456,8 +440,8 @@ TEST(FinderInformationView, OpensReadOnlyOnTheWeapon) {
     test::ScriptedPrompter prompts;
     WeaponList& list = weaponList();
     list.clear();
-    list.append(std::make_unique<Weapon>(
-        weaponOf("Fine Steel Rapier", WeaponType::OneHandPiercing, 8, 18)));
+    list.append(
+        std::make_unique<Weapon>(weapon("Fine Steel Rapier", WeaponType::OneHandPiercing, 8, 18)));
     CharacterProfile profile;
     profile.level = 60;
     profile.str = 150;

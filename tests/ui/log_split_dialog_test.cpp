@@ -30,20 +30,7 @@ class LogSplitTest : public MainWindowTest {
 protected:
     // Runs "Split EQ Log"; act works on the splitting dialog, which it must close.
     void splitWith(const std::function<void(QDialog&)>& act) {
-        bool acted = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            ASSERT_NE(dialog, &window());
-            acted = true;
-            act(*dialog);
-            if (dialog->isVisible()) {
-                dialog->reject();
-                ADD_FAILURE() << "the splitting dialog stayed open";
-            }
-        });
-        command(splitLogCommand);
-        EXPECT_TRUE(acted);
+        commandWithDialog(splitLogCommand, act);
     }
 
     static void press(QDialog& dialog, int id) { findControl<QPushButton>(&dialog, id)->click(); }

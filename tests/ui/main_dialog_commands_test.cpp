@@ -28,25 +28,6 @@ protected:
         choose(1032, "Short Sword");
     }
 
-    // Runs the menu command; act works on the modal dialog it opens, which is
-    // expected to close as a result.
-    void commandWithDialog(int id, const std::function<void(QDialog&)>& act) {
-        bool acted = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            ASSERT_NE(dialog, &window());
-            acted = true;
-            act(*dialog);
-            if (dialog->isVisible()) {
-                dialog->reject();
-                ADD_FAILURE() << "the dialog of command " << id << " stayed open";
-            }
-        });
-        command(id);
-        EXPECT_TRUE(acted);
-    }
-
     static void press(QDialog& dialog, int id) { findControl<QPushButton>(&dialog, id)->click(); }
 
     static void select(QDialog& dialog, int listId, const QString& name) {

@@ -14,17 +14,21 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +145,25 @@ protected:
         QAction* action = control<QAction>(id);
         ASSERT_NE(action, nullptr);
         action->trigger();
+    }
+
+    // Runs the menu command; act works on the modal dialog it opens, which is
+    // expected to close as a result.
+    void commandWithDialog(int id, const std::function<void(QDialog&)>& act) {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_NE(dialog, &window());
+            acted = true;
+            act(*dialog);
+            if (dialog->isVisible()) {
+                dialog->reject();
+                ADD_FAILURE() << "the dialog of command " << id << " stayed open";
+            }
+        });
+        command(id);
+        EXPECT_TRUE(acted);
     }
 
     ScriptedPrompter prompts;
