@@ -1,5 +1,7 @@
 #include "data/safe_write.h"
 
+#include "engine/text.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -120,10 +122,6 @@ namespace {
 FileOperations systemOperations;
 FileOperations* currentOperations = &systemOperations;
 
-std::string errnoText(int error) {
-    return std::generic_category().message(error);
-}
-
 WriteResult failure(const std::string& path, const std::string& cause) {
     return WriteResult{false, "The file " + path + " could not be written: " + cause + "."};
 }
@@ -227,11 +225,11 @@ WriteResult writeInPlace(const std::string& path, const fs::path& target, std::s
     FileOperations& ops = fileOperations();
     std::string old;
     if (!readWhole(target, old)) {
-        return failure(path, errnoText(createError));
+        return failure(path, systemErrorText(createError));
     }
     int handle = -1;
     if (const int error = ops.openForOverwrite(target.string(), handle)) {
-        return failure(path, errnoText(error));
+        return failure(path, systemErrorText(error));
     }
     const int error = writeFlushClose(ops, handle, content);
     if (error == 0) {
@@ -240,7 +238,7 @@ WriteResult writeInPlace(const std::string& path, const fs::path& target, std::s
     if (ops.openForOverwrite(target.string(), handle) == 0) {
         writeFlushClose(ops, handle, old);
     }
-    return failure(path, errnoText(error));
+    return failure(path, systemErrorText(error));
 }
 
 } // namespace
@@ -261,7 +259,7 @@ ScopedFileOperations::~ScopedFileOperations() {
 WriteResult writeFileAtomically(const std::string& path, std::string_view content) {
     fs::path target;
     if (const int error = resolveLinks(path, target)) {
-        return failure(path, errnoText(error));
+        return failure(path, systemErrorText(error));
     }
     std::error_code ec;
     const fs::file_status old = fs::status(target, ec);
@@ -274,7 +272,7 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     // would leave it; the rename alone would not ask.
     if (exists) {
         if (const int error = ops.checkWritable(target.string())) {
-            return failure(path, errnoText(error));
+            return failure(path, systemErrorText(error));
         }
     }
     std::mt19937 random(std::random_device{}());
@@ -289,7 +287,7 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
         if ((error == EACCES || error == EPERM) && fs::is_regular_file(old)) {
             return writeInPlace(path, target, content, error);
         }
-        return failure(path, errnoText(error));
+        return failure(path, systemErrorText(error));
     }
     error = writeFlushClose(ops, handle, content);
     if (error == 0 && exists) {
@@ -301,7 +299,7 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     }
     if (error != 0) {
         ops.remove(temp);
-        return failure(path, errnoText(error));
+        return failure(path, systemErrorText(error));
     }
     syncDirectoryOf(target);
     return WriteResult{};

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <system_error>
 
 namespace hiltmark {
 
@@ -228,6 +229,10 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
            equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string systemErrorText(int error) {
+    return std::generic_category().message(error);
 }
 
 std::string lowerCaseText(std::string_view text) {

@@ -44,6 +44,10 @@ int truncateToInt(double value);
 // fields or split the line, becomes a blank.
 void appendFieldText(std::string& out, std::string_view text);
 
+// The system's words for an errno value ("No space left on device"), for the
+// messages that tell the user why a file could not be read or written.
+std::string systemErrorText(int error);
+
 // The leading decimal floating-point number of a text; 0 when there is none.
 // Beyond a double's range, and below the smallest normal double, it is 0 as
 // well. Never infinite or NaN.

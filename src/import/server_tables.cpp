@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -496,7 +495,7 @@ ServerImport importServerTables(const std::string& itemsPath, const std::string&
     auto cannotOpen = [](const char* table, const std::string& path) {
         ServerImport failed;
         failed.error = std::string("Cannot open the ") + table + " " + path + ": " +
-                       std::strerror(errno) + ".";
+                       systemErrorText(errno) + ".";
         return failed;
     };
     InputFile items(itemsPath);

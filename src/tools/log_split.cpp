@@ -29,10 +29,6 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 // the file holds.
 constexpr std::size_t longestLine = 16u << 20;
 
-std::string errnoText(int error) {
-    return std::generic_category().message(error);
-}
-
 // How often each byte stands in a sample of the log. The search for a word
 // looks for its rarest byte, which depends on the log: names, and the day
 // and month names of the time stamps, differ from log to log.
@@ -260,7 +256,8 @@ LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     m_options.bufferSize = std::max<std::size_t>(m_options.bufferSize, 16);
     m_log = std::fopen(logPath.c_str(), "rb");
     if (m_log == nullptr) {
-        m_error = "The log file " + logPath + " could not be opened: " + errnoText(errno) + ".";
+        m_error =
+            "The log file " + logPath + " could not be opened: " + systemErrorText(errno) + ".";
         m_finished = true;
         return;
     }
@@ -277,7 +274,7 @@ LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     m_end = std::fread(m_buffer.data(), 1, byteOrderMark.size(), m_log);
     m_position = m_end;
     if (std::ferror(m_log)) {
-        m_error = "The log file " + logPath + " could not be read: " + errnoText(errno) + ".";
+        m_error = "The log file " + logPath + " could not be read: " + systemErrorText(errno) + ".";
         finish();
         return;
     }
@@ -316,8 +313,8 @@ bool LogSplitter::openOutputs() {
                 }
                 out->file = std::fopen(path.c_str(), "wb");
                 if (out->file == nullptr) {
-                    m_error =
-                        "The file " + path + " could not be created: " + errnoText(errno) + ".";
+                    m_error = "The file " + path +
+                              " could not be created: " + systemErrorText(errno) + ".";
                     return false;
                 }
                 // Only files made here are ever removed again.
@@ -361,9 +358,9 @@ void LogSplitter::flushAll(SplitReport& report) {
             out.error = errno;
         }
         if (out.failed) {
-            report.errors.push_back("The file " + out.path + " could not be written" +
-                                    (out.error != 0 ? ": " + errnoText(out.error) : std::string()) +
-                                    ".");
+            report.errors.push_back(
+                "The file " + out.path + " could not be written" +
+                (out.error != 0 ? ": " + systemErrorText(out.error) : std::string()) + ".");
             // Reported once; the file is not written to again.
             out.failed = false;
             if (out.file != nullptr) {
@@ -402,7 +399,7 @@ bool LogSplitter::fill(SplitReport& report) {
         if (std::ferror(m_log) && !m_readFailed) {
             m_readFailed = true;
             report.errors.push_back("The log file " + m_logPath +
-                                    " could not be read: " + errnoText(errno) + ".");
+                                    " could not be read: " + systemErrorText(errno) + ".");
         }
         return false;
     }
