@@ -22,10 +22,6 @@ namespace {
 
 constexpr int ratedClassCount = 7;
 
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 // Letters and digits only, lower case: "Shadow Knight", "shadow-knight" and
 // "shadowknight" read the same.
 std::string squeezed(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace hiltmark::cli {
 
@@ -14,6 +15,11 @@ struct Console {
     std::ostream& out;
     std::ostream& err;
 };
+
+// A typed value or a path as the messages show it: "text".
+inline std::string inQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 // A value the verb cannot use: the message names the option and the value.
 class UsageError : public std::runtime_error {

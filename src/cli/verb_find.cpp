@@ -16,10 +16,6 @@ namespace hiltmark::cli {
 
 namespace {
 
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 // The type boxes' short names, indexed by weapon type.
 constexpr std::array<const char*, 6> typeCodes = {"1hs", "2hs", "1hb", "2hb", "1hp", "2hp"};
 
