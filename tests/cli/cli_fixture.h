@@ -16,6 +16,15 @@
 
 namespace hiltmark::test {
 
+// Writes the weapons, in their order, as a weapon file.
+inline bool writeWeapons(const std::string& path, const std::vector<Weapon>& weapons) {
+    std::vector<const Weapon*> pointers;
+    for (const Weapon& w : weapons) {
+        pointers.push_back(&w);
+    }
+    return static_cast<bool>(writeWeaponFile(path, pointers));
+}
+
 // A data folder with a few weapons and haste items, and the command line run
 // in-process against it.
 class CliTest : public ::testing::Test {
@@ -52,11 +61,7 @@ protected:
         stiletto.procDotSeconds = 18;
         stiletto.haste = 0.25;
         stiletto.hasteSpellSeconds = 30;
-        std::vector<const Weapon*> pointers;
-        for (const Weapon& w : weapons) {
-            pointers.push_back(&w);
-        }
-        EXPECT_TRUE(writeWeaponFile(dir.file(weaponFileName()), pointers));
+        EXPECT_TRUE(writeWeapons(dir.file(weaponFileName()), weapons));
 
         const HasteItem cloak{"Cloak of Brisk Steps", 0.15, ""};
         const HasteItem band{"Windrunner Band", 0.1255, ""};
