@@ -68,12 +68,6 @@ constexpr std::array<SkillName, 10> skillNames = {{
     {"bash", WeaponSkill::SkillBash, "Bash"},
 }};
 
-bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
-
 // "1h-slash=150": the skill's value below its cap. As in the wielder
 // options, 0 means maxed, and a value above what the class has at the level
 // is refused.
@@ -93,7 +87,7 @@ void applySkill(const std::string& text, CharacterProfile& profile) {
         throw UsageError(option + ": expected SKILL=VALUE with SKILL one of " + list + ".");
     }
     const std::string value = text.substr(equals + 1);
-    if (!allDigits(value)) {
+    if (value.empty() || !digitsOnly(value)) {
         throw UsageError(option + ": the value must be a whole number of 0 or more.");
     }
     const long long wanted = leadingInteger(value);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <memory>
 #include <optional>
 
@@ -70,8 +69,7 @@ struct FindOptions {
 // the finder reads them, so a value too large for the field means "more than
 // any weapon has" as it does there.
 std::int32_t numberOption(const char* option, const std::string& text) {
-    if (!std::all_of(text.begin(), text.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    if (!digitsOnly(text)) {
         throw UsageError(std::string(option) + " " + inQuotes(text) +
                          ": the value must be a whole number of 0 or more.");
     }
