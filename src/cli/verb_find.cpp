@@ -1,5 +1,6 @@
 // find: the weapon finder's search for scripts, printing its results list.
 #include "cli/choices.h"
+#include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/verb.h"
 #include "engine/text.h"
@@ -222,7 +223,7 @@ Verb addFindVerb(CLI::App& parser) {
                 } else {
                     console.out << finderListText(results, query.search, options->crlf);
                 }
-                return 0;
+                return exitSuccess;
             }};
 }
 
