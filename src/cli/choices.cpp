@@ -22,10 +22,6 @@ namespace {
 
 constexpr int ratedClassCount = 7;
 
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 // Letters and digits only, lower case: "Shadow Knight", "shadow-knight" and
 // "shadowknight" read the same.
 std::string squeezed(std::string_view text) {
@@ -72,10 +68,19 @@ constexpr std::array<SkillName, 10> skillNames = {{
     {"bash", WeaponSkill::SkillBash, "Bash"},
 }};
 
-bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
+// "backstab, double-attack, ...": the names --skill takes.
+std::string skillNameList() {
+    std::string list;
+    for (const SkillName& s : skillNames) {
+        list += (list.empty() ? "" : ", ") + std::string(s.option);
+    }
+    return list;
+}
+
+// A data file's usual name in the folder, or in the working directory for no
+// folder.
+std::string inFolder(const std::string& folder, const std::string& fileName) {
+    return folder.empty() ? fileName : (std::filesystem::path(folder) / fileName).string();
 }
 
 // "1h-slash=150": the skill's value below its cap. As in the wielder
@@ -85,19 +90,15 @@ void applySkill(const std::string& text, CharacterProfile& profile) {
     const std::string option = "--skill " + inQuotes(text);
     const std::size_t equals = text.find('=');
     const std::string name = squeezed(text.substr(0, equals));
-    const SkillName* found = nullptr;
-    std::string list;
-    for (const SkillName& s : skillNames) {
-        if (squeezed(s.option) == name) {
-            found = &s;
-        }
-        list += (list.empty() ? "" : ", ") + std::string(s.option);
-    }
-    if (equals == std::string::npos || found == nullptr) {
-        throw UsageError(option + ": expected SKILL=VALUE with SKILL one of " + list + ".");
+    const auto found =
+        std::find_if(skillNames.begin(), skillNames.end(),
+                     [&name](const SkillName& s) { return squeezed(s.option) == name; });
+    if (equals == std::string::npos || found == skillNames.end()) {
+        throw UsageError(option + ": expected SKILL=VALUE with SKILL one of " + skillNameList() +
+                         ".");
     }
     const std::string value = text.substr(equals + 1);
-    if (!allDigits(value)) {
+    if (value.empty() || !digitsOnly(value)) {
         throw UsageError(option + ": the value must be a whole number of 0 or more.");
     }
     const long long wanted = leadingInteger(value);
@@ -342,19 +343,11 @@ std::string classNameOf(ClassMask classBit) {
 }
 
 std::string DataFileOptions::weaponPath() const {
-    if (!weaponFile.empty()) {
-        return weaponFile;
-    }
-    return dataDir.empty() ? weaponFileName()
-                           : (std::filesystem::path(dataDir) / weaponFileName()).string();
+    return !weaponFile.empty() ? weaponFile : inFolder(dataDir, weaponFileName());
 }
 
 std::string DataFileOptions::hastePath() const {
-    if (!hasteFile.empty()) {
-        return hasteFile;
-    }
-    return dataDir.empty() ? hasteFileName()
-                           : (std::filesystem::path(dataDir) / hasteFileName()).string();
+    return !hasteFile.empty() ? hasteFile : inFolder(dataDir, hasteFileName());
 }
 
 void addDataFileOptions(CLI::App& command, DataFileOptions& options) {
@@ -405,15 +398,11 @@ void addChoiceOptions(CLI::App& command, ChoiceOptions& options) {
                     "such as 21 or 12.5%, or none")
         ->type_name("ITEM|PERCENT")
         ->group(character);
-    std::string skillList;
-    for (const SkillName& s : skillNames) {
-        skillList += (skillList.empty() ? "" : ", ") + std::string(s.option);
-    }
     command
         .add_option("--skill", options.skills,
                     "A skill that is not yet maxed, as SKILL=VALUE (0 for maxed); SKILL is one "
                     "of " +
-                        skillList + ". May be given again")
+                        skillNameList() + ". May be given again")
         ->type_name("SKILL=VALUE")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)

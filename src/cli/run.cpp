@@ -38,7 +38,7 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         for (const Verb& v : added) {
             names += (names.empty() ? "" : ", ") + v.command->get_name();
         }
-        err << "hiltmark-cli: \"" << arguments.front() << "\" is not a verb; the verbs are "
+        err << "hiltmark-cli: " << inQuotes(arguments.front()) << " is not a verb; the verbs are "
             << names << ".\nRun with --help for more information.\n";
         return exitUsage;
     }

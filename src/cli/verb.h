@@ -2,10 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace hiltmark::cli {
 
@@ -14,6 +17,17 @@ struct Console {
     std::ostream& out;
     std::ostream& err;
 };
+
+// A typed value or a path as the messages show it: "text".
+inline std::string inQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// Whether the text holds nothing but the digits 0-9 (an empty text does).
+inline bool digitsOnly(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
 
 // A value the verb cannot use: the message names the option and the value.
 class UsageError : public std::runtime_error {

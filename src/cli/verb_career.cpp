@@ -1,5 +1,6 @@
 // career: the total DPM of the choices at every level, for a spreadsheet.
 #include "cli/choices.h"
+#include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/verb.h"
 
@@ -17,7 +18,7 @@ Verb addCareerVerb(CLI::App& parser) {
     return {command, [options](Console& console) {
                 const Choices c = resolveChoices(*options, console);
                 console.out << careerCsv(careerSeries(c.primary, c.offHand, c.profile, c.settings));
-                return 0;
+                return exitSuccess;
             }};
 }
 

@@ -1,5 +1,6 @@
 // find: the weapon finder's search for scripts, printing its results list.
 #include "cli/choices.h"
+#include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/verb.h"
 #include "engine/text.h"
@@ -8,17 +9,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <memory>
 #include <optional>
 
 namespace hiltmark::cli {
 
 namespace {
-
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
 
 // The type boxes' short names, indexed by weapon type.
 constexpr std::array<const char*, 6> typeCodes = {"1hs", "2hs", "1hb", "2hb", "1hp", "2hp"};
@@ -74,8 +70,7 @@ struct FindOptions {
 // the finder reads them, so a value too large for the field means "more than
 // any weapon has" as it does there.
 std::int32_t numberOption(const char* option, const std::string& text) {
-    if (!std::all_of(text.begin(), text.end(),
-                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    if (!digitsOnly(text)) {
         throw UsageError(std::string(option) + " " + inQuotes(text) +
                          ": the value must be a whole number of 0 or more.");
     }
@@ -228,7 +223,7 @@ Verb addFindVerb(CLI::App& parser) {
                 } else {
                     console.out << finderListText(results, query.search, options->crlf);
                 }
-                return 0;
+                return exitSuccess;
             }};
 }
 

@@ -34,7 +34,7 @@ struct ImportOptions {
 void requireReadable(const std::string& path, const char* what) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::ifstream(path, std::ios::binary).is_open()) {
-        throw FileError(std::string("cannot read the ") + what + " \"" + path + "\".");
+        throw FileError(std::string("cannot read the ") + what + " " + inQuotes(path) + ".");
     }
 }
 
@@ -50,10 +50,10 @@ std::unique_ptr<WeaponList> readWeapons(const std::string& path, Console& consol
                     << message.substr(message.rfind('\n') + 1) << '\n';
     });
     if (bad > 0) {
-        throw FileError(countText(bad, "record", "records") + " of the weapon file \"" + path +
-                        "\" cannot be read; the import would leave " + (bad == 1 ? "it" : "them") +
-                        " out of the file it writes. Mend or remove " + (bad == 1 ? "it" : "them") +
-                        " and import again.");
+        throw FileError(countText(bad, "record", "records") + " of the weapon file " +
+                        inQuotes(path) + " cannot be read; the import would leave " +
+                        (bad == 1 ? "it" : "them") + " out of the file it writes. Mend or remove " +
+                        (bad == 1 ? "it" : "them") + " and import again.");
     }
     return list;
 }
@@ -65,7 +65,7 @@ ExistingNames existingNamesRule(const std::string& text) {
     if (equalsIgnoringCase(text, "replace")) {
         return ExistingNames::Replace;
     }
-    throw UsageError("--on-existing \"" + text + "\": not keep or replace.");
+    throw UsageError("--on-existing " + inQuotes(text) + ": not keep or replace.");
 }
 
 int runImport(const ImportOptions& options, Console& console) {

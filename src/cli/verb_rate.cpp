@@ -1,6 +1,7 @@
 // rate: the main window's read-outs for a character and two weapons, and the
 // breakdown of each hand its "Why?" shows.
 #include "cli/choices.h"
+#include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/verb.h"
 
@@ -47,7 +48,7 @@ Verb addRateVerb(CLI::App& parser) {
                                                                          c.profile, c.settings));
                     }
                 }
-                return 0;
+                return exitSuccess;
             }};
 }
 

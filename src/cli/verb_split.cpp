@@ -26,10 +26,6 @@ struct SplitOptions {
     bool json = false;
 };
 
-std::string inQuotes(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
 // Everything is checked before the splitter starts: it empties the twenty
 // files as soon as it opens the log.
 void checkOptions(const SplitOptions& options) {

@@ -16,15 +16,38 @@
 
 namespace hiltmark::test {
 
+// Writes the weapons, in their order, as a weapon file.
+inline bool writeWeapons(const std::string& path, const std::vector<Weapon>& weapons) {
+    std::vector<const Weapon*> pointers;
+    for (const Weapon& w : weapons) {
+        pointers.push_back(&w);
+    }
+    return static_cast<bool>(writeWeaponFile(path, pointers));
+}
+
+// What one run of the command line gave.
+struct CliRun {
+    int code = 0;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command line in-process with the arguments as given.
+inline CliRun runCommandLine(const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CliRun r;
+    r.code = cli::runCli(arguments, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
 // A data folder with a few weapons and haste items, and the command line run
 // in-process against it.
 class CliTest : public ::testing::Test {
 protected:
-    struct Run {
-        int code = 0;
-        std::string out;
-        std::string err;
-    };
+    using Run = CliRun;
 
     CliTest() {
         auto add = [this](const char* name, WeaponType type, int damage, int delay) -> Weapon& {
@@ -52,11 +75,7 @@ protected:
         stiletto.procDotSeconds = 18;
         stiletto.haste = 0.25;
         stiletto.hasteSpellSeconds = 30;
-        std::vector<const Weapon*> pointers;
-        for (const Weapon& w : weapons) {
-            pointers.push_back(&w);
-        }
-        EXPECT_TRUE(writeWeaponFile(dir.file(weaponFileName()), pointers));
+        EXPECT_TRUE(writeWeapons(dir.file(weaponFileName()), weapons));
 
         const HasteItem cloak{"Cloak of Brisk Steps", 0.15, ""};
         const HasteItem band{"Windrunner Band", 0.1255, ""};
@@ -70,13 +89,7 @@ protected:
         if (withDataDir && !arguments.empty()) {
             arguments.insert(arguments.begin() + 1, {"--data-dir", dir.path().string()});
         }
-        std::ostringstream out;
-        std::ostringstream err;
-        Run r;
-        r.code = cli::runCli(arguments, out, err);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
+        return runCommandLine(arguments);
     }
 
     const Weapon& weapon(const char* name) const {

@@ -56,12 +56,8 @@ protected:
         add(epee.c_str(), WeaponType::OneHandPiercing, 7, 22).magic = true;
         add("Long Spear", WeaponType::TwoHandPiercing, 20, 40).magic = true;
         add("Heavy Axe", WeaponType::TwoHandSlash, 25, 50);
-        std::vector<const Weapon*> pointers;
-        for (const Weapon& w : finderWeapons) {
-            pointers.push_back(&w);
-        }
         weaponPath = dir.file("finder.txt");
-        EXPECT_TRUE(writeWeaponFile(weaponPath, pointers));
+        EXPECT_TRUE(writeWeapons(weaponPath, finderWeapons));
         readWeaponFile(weaponPath, list, {});
         ranger.classBit = ClassBit::Ranger;
         ranger.level = 55;

@@ -205,16 +205,13 @@ TEST(ImportRealTables, TheServerExportIntoAnEmptyFolder) {
         GTEST_SKIP() << "the shared server export is not beside the project";
     }
     TempDir empty;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code =
-        cli::runCli({"import", items, spells, "--data-dir", empty.path().string()}, out, err);
-    ASSERT_EQ(code, 0) << err.str();
-    EXPECT_EQ(err.str(), "");
-    EXPECT_NE(out.str().find("Added 1467 weapons and 52 haste items; replaced 0 weapons and 0 "
-                             "haste items.\n"),
+    const CliRun r = runCommandLine({"import", items, spells, "--data-dir", empty.path().string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Added 1467 weapons and 52 haste items; replaced 0 weapons and 0 "
+                         "haste items.\n"),
               std::string::npos)
-        << out.str();
+        << r.out;
     WeaponList list;
     readWeaponFile(empty.file(weaponFileName()), list,
                    [](const std::string& m) { ADD_FAILURE() << m; });

@@ -142,13 +142,11 @@ TEST_F(RateTermsTest, EachNextPointIsWhatASecondRateWithThePointGives) {
     // One more point of damage on one hand's weapon, in a weapon file of its own.
     auto heavier = [&](const char* name) {
         std::vector<Weapon> changed = weapons;
-        std::vector<const Weapon*> pointers;
         for (Weapon& w : changed) {
             w.damage += w.name == name ? 1 : 0;
-            pointers.push_back(&w);
         }
         const std::string path = dir.file(std::string(name) + ".txt");
-        EXPECT_TRUE(writeWeaponFile(path, pointers));
+        EXPECT_TRUE(writeWeapons(path, changed));
         std::vector<std::string> arguments = base;
         arguments.insert(arguments.end(), {"--weapon-file", path});
         return arguments;

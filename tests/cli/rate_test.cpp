@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <tuple>
 
 namespace hiltmark::test {
 namespace {
@@ -410,10 +409,7 @@ TEST(RateRealDataTest, RatesAndSuggestsFromTheRealFiles) {
                                               "--haste-file", hastePath,       "--class",
                                               "Ranger",       "--level",       "60"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        std::ostringstream out;
-        std::ostringstream err;
-        const int code = cli::runCli(arguments, out, err);
-        return std::make_tuple(code, out.str(), err.str());
+        return runCommandLine(arguments);
     };
 
     const auto [code, out, err] =
