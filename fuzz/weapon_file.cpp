@@ -13,14 +13,6 @@
 namespace hiltmark {
 namespace {
 
-std::vector<const Weapon*> pointers(const WeaponList& list) {
-    std::vector<const Weapon*> result;
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        result.push_back(&list.at(i));
-    }
-    return result;
-}
-
 std::size_t readBack(const std::string& path, const std::string& text, WeaponList& list) {
     fuzz::writeFile(path, text);
     std::size_t bad = 0;
@@ -54,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WeaponList first;
     readWeaponFile(path, first, [](const std::string& message) { FUZZ_CHECK(!message.empty()); });
 
-    const std::string saved = weaponFileText(pointers(first));
+    const std::string saved = weaponFileText(first.pointers());
     WeaponList second;
     FUZZ_CHECK(readBack(path, saved, second) == 0);
     FUZZ_CHECK(second.count() == first.count());
@@ -62,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(sameNumbersAndFlags(first.at(i), second.at(i)));
     }
 
-    const std::string savedAgain = weaponFileText(pointers(second));
+    const std::string savedAgain = weaponFileText(second.pointers());
     FUZZ_CHECK(savedAgain == saved);
     WeaponList third;
     FUZZ_CHECK(readBack(path, savedAgain, third) == 0);

@@ -85,15 +85,8 @@ int runImport(const ImportOptions& options, Console& console) {
         console.err << "hiltmark-cli: warning: " << reportText(report) << '\n';
     }
 
-    std::vector<const Weapon*> weapons;
-    weapons.reserve(list->count());
-    for (std::size_t i = 0; i < list->count(); ++i) {
-        weapons.push_back(&list->at(i));
-    }
-    std::vector<const HasteItem*> hasteItems;
-    for (const HasteItem& item : haste) {
-        hasteItems.push_back(&item);
-    }
+    const std::vector<const Weapon*> weapons = list->pointers();
+    const std::vector<const HasteItem*> hasteItems = recordPointers<HasteItem>(haste);
     const MergeCount weaponCount = mergeByName(weapons, imported.weapons, rule).count;
     const MergeCount hasteCount = mergeByName(hasteItems, imported.hasteItems, rule).count;
     console.out << importSummaryText(imported, weaponCount, hasteCount, weaponPath, hastePath)

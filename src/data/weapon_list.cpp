@@ -5,6 +5,15 @@
 
 namespace hiltmark {
 
+std::vector<const Weapon*> WeaponList::pointers() const {
+    std::vector<const Weapon*> out;
+    out.reserve(m_weapons.size());
+    for (const std::unique_ptr<Weapon>& weapon : m_weapons) {
+        out.push_back(weapon.get());
+    }
+    return out;
+}
+
 std::size_t filterAndSort(const WeaponList& list, WeaponPredicate& predicate, ResultSorter* sorter,
                           ResultList& output) {
     ResultList results;

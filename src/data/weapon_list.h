@@ -17,6 +17,8 @@ class WeaponList {
 public:
     std::size_t count() const { return m_weapons.size(); }
     const Weapon& at(std::size_t index) const { return *m_weapons[index]; }
+    // Every weapon in file order, as the writers and the import's merge take them.
+    std::vector<const Weapon*> pointers() const;
     void clear() { m_weapons.clear(); }
     void append(std::unique_ptr<Weapon> weapon) { m_weapons.push_back(std::move(weapon)); }
     void reserve(std::size_t n) { m_weapons.reserve(n); }

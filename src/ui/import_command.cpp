@@ -92,12 +92,7 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
         return false;
     }
 
-    const WeaponList& list = weaponList();
-    std::vector<const Weapon*> weapons;
-    weapons.reserve(list.count());
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        weapons.push_back(&list.at(i));
-    }
+    const std::vector<const Weapon*> weapons = weaponList().pointers();
     const std::vector<HasteItem> haste = loadHasteItems(hastePath);
     const std::vector<const HasteItem*> hasteItems = recordPointers<HasteItem>(haste);
     const MergeCount weaponCount =

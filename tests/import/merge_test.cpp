@@ -25,11 +25,7 @@ Weapon weapon(const std::string& name, int damage) {
 }
 
 std::vector<const Weapon*> pointers(const std::vector<Weapon>& weapons) {
-    std::vector<const Weapon*> out;
-    for (const Weapon& w : weapons) {
-        out.push_back(&w);
-    }
-    return out;
+    return recordPointers<Weapon>(weapons);
 }
 
 // Name and damage of each record, to see which one ended where.
@@ -102,15 +98,9 @@ protected:
     ImportWrite write(ExistingNames rule) {
         WeaponList list;
         readWeaponFile(weaponPath, list, {});
-        std::vector<const Weapon*> weapons;
-        for (std::size_t i = 0; i < list.count(); ++i) {
-            weapons.push_back(&list.at(i));
-        }
+        const std::vector<const Weapon*> weapons = list.pointers();
         const std::vector<HasteItem> haste = loadHasteItems(hastePath);
-        std::vector<const HasteItem*> items;
-        for (const HasteItem& item : haste) {
-            items.push_back(&item);
-        }
+        const std::vector<const HasteItem*> items = recordPointers<HasteItem>(haste);
         return writeImport(weaponPath, weapons, hastePath, items, imported, rule);
     }
 
