@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Hiltmark needs on Debian or Ubuntu,
 # and nothing when everything is already there.
+# Usage: scripts/deps.sh [more packages, e.g. those of the Windows cross-build]
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
     desktop-file-utils appstream dpkg-dev file
     clang libclang-rt-14-dev
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

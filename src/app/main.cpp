@@ -2,6 +2,7 @@
 // command line as one string, and the end of the program when it closes.
 #include "ui/main_dialog.h"
 #include "ui/platform/command_line.h"
+#include "ui/platform/data_folder.h"
 
 #include <QApplication>
 
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     // Qt sets the C library's locale from the environment; numbers are read
     // and printed with printf's formats and must use the decimal point.
     std::setlocale(LC_NUMERIC, "C");
+#ifdef Q_OS_WIN
+    // No launcher comes between the Start menu and the program on Windows.
+    hiltmark::ui::enterUserDataFolder();
+#endif
 
     hiltmark::ui::MainDialog window(commandLine);
     window.exec();

@@ -1,6 +1,7 @@
 #include "cli/choices.h"
 
 #include "cli/name_match.h"
+#include "data/file_path.h"
 #include "data/haste_file.h"
 #include "data/names.h"
 #include "data/profile_file.h"
@@ -80,7 +81,7 @@ std::string skillNameList() {
 // A data file's usual name in the folder, or in the working directory for no
 // folder.
 std::string inFolder(const std::string& folder, const std::string& fileName) {
-    return folder.empty() ? fileName : (std::filesystem::path(folder) / fileName).string();
+    return folder.empty() ? fileName : utf8FromPath(pathFromUtf8(folder) / pathFromUtf8(fileName));
 }
 
 // "1h-slash=150": the skill's value below its cap. As in the wielder

@@ -22,6 +22,9 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
                     "hiltmark-cli");
     parser.set_version_flag("--version", std::string(programVersion));
     parser.require_subcommand(1);
+    // Arguments that start with "/" are paths, on Windows as elsewhere; the
+    // verbs added below take this over from the parser.
+    parser.allow_windows_style_options(false);
     parser.footer("Run hiltmark-cli VERB --help for the options of one verb.");
 
     std::vector<Verb> added;

@@ -3,6 +3,7 @@
 #include "cli/choices.h"
 #include "cli/cli.h"
 #include "cli/verb.h"
+#include "data/file_path.h"
 #include "data/haste_file.h"
 #include "data/weapon_file.h"
 #include "data/weapon_list.h"
@@ -33,7 +34,8 @@ struct ImportOptions {
 // the import would then write over it.
 void requireReadable(const std::string& path, const char* what) {
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::ifstream(path, std::ios::binary).is_open()) {
+    if (std::filesystem::exists(pathFromUtf8(path), ec) &&
+        !std::ifstream(path, std::ios::binary).is_open()) {
         throw FileError(std::string("cannot read the ") + what + " " + inQuotes(path) + ".");
     }
 }

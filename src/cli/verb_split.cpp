@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 #include "cli/output.h"
 #include "cli/verb.h"
+#include "data/file_path.h"
 #include "engine/codepage.h"
 #include "tools/log_split.h"
 
@@ -41,7 +42,8 @@ void checkOptions(const SplitOptions& options) {
         }
     }
     std::error_code ec;
-    if (!options.outputDir.empty() && !std::filesystem::is_directory(options.outputDir, ec)) {
+    if (!options.outputDir.empty() &&
+        !std::filesystem::is_directory(pathFromUtf8(options.outputDir), ec)) {
         throw FileError("--output-dir " + inQuotes(options.outputDir) + ": no such folder.");
     }
 }

@@ -11,6 +11,7 @@
 // The files build on src/engine, whose records they read and write; nothing
 // in src/engine includes this folder.
 
+#include "data/file_path.h"
 #include "data/haste_file.h"
 #include "data/names.h"
 #include "data/profile_file.h"

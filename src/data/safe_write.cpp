@@ -1,5 +1,6 @@
 #include "data/safe_write.h"
 
+#include "data/file_path.h"
 #include "engine/text.h"
 
 #include <cerrno>
@@ -36,7 +37,7 @@ namespace hiltmark {
 
 int FileOperations::createNew(const std::string& path, int& handle) {
 #if defined(_WIN32)
-    handle = _wopen(fs::path(path).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+    handle = _wopen(pathFromUtf8(path).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
                     _S_IREAD | _S_IWRITE);
 #else
     // O_EXCL fails on anything already at the name, a symbolic link included.
@@ -47,7 +48,7 @@ int FileOperations::createNew(const std::string& path, int& handle) {
 
 int FileOperations::checkWritable(const std::string& path) {
 #if defined(_WIN32)
-    return _waccess(fs::path(path).c_str(), 2) == 0 ? 0 : errno;
+    return _waccess(pathFromUtf8(path).c_str(), 2) == 0 ? 0 : errno;
 #else
     return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
 #endif
@@ -55,7 +56,7 @@ int FileOperations::checkWritable(const std::string& path) {
 
 int FileOperations::openForOverwrite(const std::string& path, int& handle) {
 #if defined(_WIN32)
-    handle = _wopen(fs::path(path).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
+    handle = _wopen(pathFromUtf8(path).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
 #else
     handle = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
 #endif
@@ -94,7 +95,8 @@ int FileOperations::close(int handle) {
 
 int FileOperations::rename(const std::string& from, const std::string& to) {
 #if defined(_WIN32)
-    if (MoveFileExW(fs::path(from).c_str(), fs::path(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (MoveFileExW(pathFromUtf8(from).c_str(), pathFromUtf8(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING)) {
         return 0;
     }
     return GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
@@ -129,7 +131,7 @@ WriteResult failure(const std::string& path, const std::string& cause) {
 // The file a path names once every symbolic link on the way is followed; the
 // file need not exist. Fails with ELOOP on a circle of links.
 int resolveLinks(const std::string& path, fs::path& resolved) {
-    resolved = fs::path(path);
+    resolved = pathFromUtf8(path);
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
         if (!fs::is_symlink(fs::symlink_status(resolved, ec))) {
@@ -156,14 +158,14 @@ std::string temporaryNameFor(const fs::path& target, std::mt19937& random) {
         suffix.push_back(letters[random() % (sizeof letters - 1)]);
     }
     suffix += ".tmp";
-    const std::string name = target.filename().string();
+    const std::string name = utf8FromPath(target.filename());
     std::size_t keep = std::min(name.size(), longestName - 1 - suffix.size());
     // Never cut a UTF-8 sequence in two.
     while (keep > 0 && keep < name.size() &&
            (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
         --keep;
     }
-    return (target.parent_path() / ("." + name.substr(0, keep) + suffix)).string();
+    return utf8FromPath(target.parent_path() / pathFromUtf8("." + name.substr(0, keep) + suffix));
 }
 
 int writeAll(FileOperations& ops, int handle, std::string_view content) {
@@ -228,14 +230,14 @@ WriteResult writeInPlace(const std::string& path, const fs::path& target, std::s
         return failure(path, systemErrorText(createError));
     }
     int handle = -1;
-    if (const int error = ops.openForOverwrite(target.string(), handle)) {
+    if (const int error = ops.openForOverwrite(utf8FromPath(target), handle)) {
         return failure(path, systemErrorText(error));
     }
     const int error = writeFlushClose(ops, handle, content);
     if (error == 0) {
         return WriteResult{};
     }
-    if (ops.openForOverwrite(target.string(), handle) == 0) {
+    if (ops.openForOverwrite(utf8FromPath(target), handle) == 0) {
         writeFlushClose(ops, handle, old);
     }
     return failure(path, systemErrorText(error));
@@ -271,7 +273,7 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     // A file the user may not write stays as it is, as an in-place write
     // would leave it; the rename alone would not ask.
     if (exists) {
-        if (const int error = ops.checkWritable(target.string())) {
+        if (const int error = ops.checkWritable(utf8FromPath(target))) {
             return failure(path, systemErrorText(error));
         }
     }
@@ -292,10 +294,10 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
     error = writeFlushClose(ops, handle, content);
     if (error == 0 && exists) {
         // The new file keeps the old one's permissions.
-        fs::permissions(fs::path(temp), old.permissions(), ec);
+        fs::permissions(pathFromUtf8(temp), old.permissions(), ec);
     }
     if (error == 0) {
-        error = ops.rename(temp, target.string());
+        error = ops.rename(temp, utf8FromPath(target));
     }
     if (error != 0) {
         ops.remove(temp);
@@ -307,8 +309,14 @@ WriteResult writeFileAtomically(const std::string& path, std::string_view conten
 
 bool renameWithoutReplacing(const std::string& from, const std::string& to) {
 #if defined(_WIN32)
-    // Without MOVEFILE_REPLACE_EXISTING the move fails when to exists.
-    return MoveFileExW(fs::path(from).c_str(), fs::path(to).c_str(), 0) != 0;
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when to exists, but a
+    // move onto the file's own name succeeds; as link() does elsewhere, any
+    // name that is taken is refused.
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(pathFromUtf8(to), ec))) {
+        return false;
+    }
+    return MoveFileExW(pathFromUtf8(from).c_str(), pathFromUtf8(to).c_str(), 0) != 0;
 #else
     FileOperations& ops = fileOperations();
     // rename() would replace to; link() fails with EEXIST instead, and the
@@ -328,8 +336,8 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to) {
     // Hard links are not to be had here (a file system without them, a
     // folder as source): check first, then rename.
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(fs::path(from), ec)) ||
-        fs::exists(fs::symlink_status(fs::path(to), ec))) {
+    if (!fs::exists(fs::symlink_status(pathFromUtf8(from), ec)) ||
+        fs::exists(fs::symlink_status(pathFromUtf8(to), ec))) {
         return false;
     }
     return ops.rename(from, to) == 0;

@@ -1,5 +1,6 @@
 #include "import/merge.h"
 
+#include "data/file_path.h"
 #include "data/weapon_file.h"
 #include "engine/text.h"
 
@@ -107,7 +108,7 @@ ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* c
                 writeFileAtomically(weaponPath, *oldWeaponFile);
             } else {
                 std::error_code ec;
-                std::filesystem::remove(weaponPath, ec);
+                std::filesystem::remove(pathFromUtf8(weaponPath), ec);
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "import/server_tables.h"
 
+#include "data/file_path.h"
 #include "data/line_reader.h"
 #include "engine/codepage.h"
 #include "engine/labels.h"
@@ -477,7 +478,7 @@ private:
 
 std::uint64_t fileBytes(const std::string& path) {
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    const std::uintmax_t size = std::filesystem::file_size(pathFromUtf8(path), ec);
     return ec ? 0 : static_cast<std::uint64_t>(size);
 }
 

@@ -1,5 +1,6 @@
 #include "import/starter.h"
 
+#include "data/file_path.h"
 #include "data/names.h"
 #include "data/weapon_file.h"
 #include "import/merge.h"
@@ -29,13 +30,14 @@ std::string starterWeaponFileText(std::span<const Weapon> imported,
 
 WriteResult writeStarterFiles(const std::string& folder, const ServerImport& imported,
                               std::span<const Weapon* const> samples) {
-    const std::filesystem::path dir(folder);
+    const std::filesystem::path dir = pathFromUtf8(folder);
     const WriteResult weapons = writeFileAtomically(
-        (dir / weaponFileName()).string(), starterWeaponFileText(imported.weapons, samples));
+        utf8FromPath(dir / weaponFileName()), starterWeaponFileText(imported.weapons, samples));
     if (!weapons) {
         return weapons;
     }
-    return saveHasteItems((dir / hasteFileName()).string(), starterHasteItems(imported.hasteItems));
+    return saveHasteItems(utf8FromPath(dir / hasteFileName()),
+                          starterHasteItems(imported.hasteItems));
 }
 
 std::vector<const HasteItem*> starterHasteItems(std::span<const HasteItem> imported) {

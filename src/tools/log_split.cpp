@@ -1,5 +1,6 @@
 #include "tools/log_split.h"
 
+#include "data/file_path.h"
 #include "engine/text.h"
 
 #include <algorithm>
@@ -264,7 +265,7 @@ LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     // The reads go straight into the splitter's own buffer.
     std::setvbuf(m_log, nullptr, _IONBF, 0);
     std::error_code ec;
-    const std::uintmax_t size = fs::file_size(fs::path(logPath), ec);
+    const std::uintmax_t size = fs::file_size(pathFromUtf8(logPath), ec);
     m_size = ec ? 0 : static_cast<std::uint64_t>(size);
     m_buffer.resize(m_options.bufferSize);
     // A byte order mark at the start of the log is no part of its first line.
@@ -294,7 +295,7 @@ std::string LogSplitter::outputPath(const std::string& fileName) const {
     if (m_options.outputDir.empty()) {
         return fileName;
     }
-    return (fs::path(m_options.outputDir) / fileName).string();
+    return utf8FromPath(pathFromUtf8(m_options.outputDir) / pathFromUtf8(fileName));
 }
 
 bool LogSplitter::openOutputs() {
@@ -306,7 +307,7 @@ bool LogSplitter::openOutputs() {
                     outputPath(stats ? statisticsFileName(skill, kind) : hitFileName(skill, kind));
                 // Creating the files empties them: the log must not be one of them.
                 std::error_code ec;
-                if (fs::equivalent(fs::path(path), fs::path(m_logPath), ec)) {
+                if (fs::equivalent(pathFromUtf8(path), pathFromUtf8(m_logPath), ec)) {
                     m_error = "The log file " + m_logPath +
                               " is one of the files the splitting writes; choose another log.";
                     return false;
@@ -542,7 +543,7 @@ void LogSplitter::finish() {
                 }
                 if (!keep && !out->path.empty()) {
                     std::error_code ec;
-                    fs::remove(fs::path(out->path), ec);
+                    fs::remove(pathFromUtf8(out->path), ec);
                 }
                 out->path.clear();
             }

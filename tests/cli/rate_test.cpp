@@ -324,8 +324,9 @@ TEST_F(RateTest, DataFilesComeFromTheWorkingDirectoryOrTheOptions) {
     const Run missing =
         run({"rate", "--data-dir", "/no/such/folder", "--primary", "Iron Longsword"}, false);
     EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, "hiltmark-cli rate: cannot read the weapon file "
-                           "\"/no/such/folder/weapon.1.85.txt\".\n");
+    EXPECT_EQ(missing.err,
+              "hiltmark-cli rate: cannot read the weapon file \"" +
+                  (std::filesystem::path("/no/such/folder") / weaponFileName()).string() + "\".\n");
     const Run noHaste = run({"rate", "--data-dir", "/no/such/folder", "--haste", "Cloak"}, false);
     EXPECT_EQ(noHaste.code, 1);
     EXPECT_NE(noHaste.err.find("cannot read the haste item file"), std::string::npos);

@@ -4,8 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 
@@ -110,7 +108,8 @@ std::string printedStatistics(const std::map<std::string, std::string>& files,
                  at = text.find("\r\n", at)) {
                 text.erase(at, 1);
             }
-            const std::string path = folder.empty() ? file->first : folder + "/" + file->first;
+            const std::string path =
+                folder.empty() ? file->first : (fs::path(folder) / file->first).string();
             out += (out.empty() ? "" : "\n") + ("==> " + path + " <==\n") + text;
         }
     }
@@ -233,10 +232,17 @@ TEST_F(SplitVerbTest, RefusalsAndFailuresAreNamedAndExitNonZero) {
          1,
          "hiltmark-cli split: The log file " + dir.file("nolog.txt") + " could not be opened",
          true},
+        // Windows refuses to open a folder; elsewhere the first read fails.
         {"a log that is a folder",
          {"split", outDir, "--name", "Bob", "--output-dir", outDir},
          1,
-         "The log file " + outDir + " could not be read",
+         "The log file " + outDir + " could not be ",
+         true},
+        // On Windows too: no option starts with "/".
+        {"a log named from the root",
+         {"split", "/no/such/log.txt", "--name", "Bob", "--output-dir", outDir},
+         1,
+         "hiltmark-cli split: The log file /no/such/log.txt could not be opened",
          true},
         {"an output folder that is not there",
          {"split", logPath, "--name", "Bob", "--output-dir", dir.file("none")},

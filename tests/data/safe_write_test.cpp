@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <system_error>
 
-#if !defined(_WIN32)
 #include <sys/stat.h>
+
+#if !defined(_WIN32)
 #include <unistd.h>
 #endif
 
@@ -147,8 +148,15 @@ TEST(SafeWrite, ATargetWithTheLongestNameIsReplaced) {
     EXPECT_EQ(dir.entryCount(), 1u);
 }
 
-#if !defined(_WIN32)
+// The MinGW C++ library makes no symbolic links.
+#if defined(_WIN32)
+#define SKIP_WITHOUT_SYMBOLIC_LINKS() GTEST_SKIP() << "no symbolic links on Windows"
+#else
+#define SKIP_WITHOUT_SYMBOLIC_LINKS()
+#endif
+
 TEST(SafeWrite, ANameTakenBeforeTheTemporaryFileIsCreatedIsLeftAlone) {
+    SKIP_WITHOUT_SYMBOLIC_LINKS();
     // Something planted at the temporary name just before the creation, a
     // link to another file here, is neither followed nor reused.
     TempDir dir;
@@ -170,6 +178,7 @@ TEST(SafeWrite, ANameTakenBeforeTheTemporaryFileIsCreatedIsLeftAlone) {
 }
 
 TEST(SafeWrite, SavesGoThroughSymbolicLinks) {
+    SKIP_WITHOUT_SYMBOLIC_LINKS();
     TempDir dir;
     fs::create_directory(dir.path() / "synced");
     const std::string real = dir.file("synced/weapon.1.85.txt");
@@ -198,6 +207,7 @@ TEST(SafeWrite, SavesGoThroughSymbolicLinks) {
 }
 
 TEST(SafeWrite, ACircleOfLinksIsReported) {
+    SKIP_WITHOUT_SYMBOLIC_LINKS();
     TempDir dir;
     const std::string a = dir.file("a.txt");
     const std::string b = dir.file("b.txt");
@@ -252,6 +262,9 @@ TEST(SafeWrite, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
 }
 
 TEST(SafeWrite, TheNewFileKeepsTheOldPermissions) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows keeps no permission bits beyond read-only";
+#endif
     namespace fs = std::filesystem;
     TempDir dir;
     const std::string target = dir.file("main.1.85.pro");
@@ -265,9 +278,11 @@ TEST(SafeWrite, TheNewFileKeepsTheOldPermissions) {
 TEST(SafeWrite, AReadOnlyFileIsNotReplaced) {
     // The same as a refusal of the file operations above, with real
     // permission bits; they do not stop root.
+#if !defined(_WIN32)
     if (geteuid() == 0) {
         GTEST_SKIP() << "permission bits do not stop root";
     }
+#endif
     namespace fs = std::filesystem;
     TempDir dir;
     const std::string target = dir.file("haste.1.85.txt");
@@ -279,7 +294,6 @@ TEST(SafeWrite, AReadOnlyFileIsNotReplaced) {
     EXPECT_EQ(readBytes(target), "old");
     EXPECT_EQ(dir.entryCount(), 1u);
 }
-#endif
 
 TEST(RenameWithoutReplacing, MovesOnlyOntoAFreeName) {
     TempDir dir;
@@ -310,8 +324,10 @@ TEST(RenameWithoutReplacing, NeverReplacesAnExistingFile) {
     EXPECT_EQ(readBytes(from), "new");
 }
 
-#if !defined(_WIN32)
 TEST(RenameWithoutReplacing, WithoutHardLinksTheFileStillMovesAndTheAnswerIsTrue) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "on Windows the move itself refuses a taken name; no hard link is made";
+#endif
     TempDir dir;
     const std::string shown = dir.file("announcement.1.85.txt");
     const std::string hidden = dir.file("_announcement.1.85.txt");
@@ -342,7 +358,6 @@ TEST(RenameWithoutReplacing, WithoutHardLinksTheFileStillMovesAndTheAnswerIsTrue
     EXPECT_EQ(readBytes(hidden), "other");
     EXPECT_EQ(dir.entryCount(), 1u);
 }
-#endif
 
 TEST(RenameWithoutReplacing, AMissingTargetFolderFails) {
     TempDir dir;

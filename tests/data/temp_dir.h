@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/file_path.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,7 +33,9 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
-    std::string file(std::string_view name) const { return (m_path / name).string(); }
+    std::string file(std::string_view name) const {
+        return utf8FromPath(m_path / pathFromUtf8(name));
+    }
 
     // How many entries the folder holds, to see that no temporary file was
     // left behind.
