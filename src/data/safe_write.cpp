@@ -482,10 +482,12 @@ fs::path journalPathFor(const fs::path& firstTarget) {
 // by a NUL (no path holds one).
 std::string journalText(const std::vector<StagedFile>& staged) {
     std::string text;
+    // Full paths: the next run may start in another folder.
     for (const StagedFile& file : staged) {
-        text += file.target.string();
+        std::error_code ec;
+        text += fs::absolute(file.target, ec).string();
         text.push_back('\0');
-        text += file.temp;
+        text += fs::absolute(fs::path(file.temp), ec).string();
         text.push_back('\0');
     }
     return text;
