@@ -60,7 +60,7 @@ seed_data() { # folder
 # 1. The import killed at its n-th rename: afterwards (and after the next
 # run) the two files are both old or both new, and no temporary file is left.
 probe_import() {
-    local intact=0 n d old_w old_h new_w new_h
+    local intact=0 n calls d old_w old_h new_w new_h
     d="$work/import-ref"
     seed_data "$d"; old_w="$(md5sum <"$d/weapon.1.85.txt")"; old_h="$(md5sum <"$d/haste.1.85.txt")"
     "$cli" import "$work/items.tsv" "$work/spells.tsv" --on-existing replace --data-dir "$d" >/dev/null 2>&1
@@ -71,9 +71,13 @@ probe_import() {
     fi
     for ((i = 0; i < runs; i++)); do
         d="$work/import-$i"; seed_data "$d"
-        n=$((i % 4 + 1))
-        (strace -f -o /dev/null -e trace=rename,renameat,renameat2 \
-            -e inject=rename,renameat,renameat2:signal=KILL:when=$n \
+        # Odd runs die at one of the renames, even ones at one of the writes.
+        if ((i % 2)); then
+            calls=rename,renameat,renameat2 n=$((i / 2 % 4 + 1))
+        else
+            calls=write n=$((i / 2 % 12 + 1))
+        fi
+        (strace -f -o /dev/null -e trace=$calls -e inject=$calls:signal=KILL:when=$n \
             "$cli" import "$work/items.tsv" "$work/spells.tsv" --on-existing replace --data-dir "$d") >/dev/null 2>&1
         # The next run finishes what the killed one left.
         "$cli" rate --data-dir "$d" --primary none >/dev/null 2>&1
@@ -84,7 +88,7 @@ probe_import() {
         fi
         rm -rf "$d"
     done
-    echo "import killed at a rename:            $intact of $runs runs left both files old or both new"
+    echo "import killed at a rename or write:   $intact of $runs runs left both files old or both new"
 }
 
 # A folder that takes no new file, its files still writable: immutable for

@@ -315,11 +315,14 @@ void applyProfileFile(const std::string& path, Choices& choices) {
     if (const std::string why = unreadable(path); !why.empty()) {
         throw FileError("--profile: cannot read " + inQuotes(path) + why + ".");
     }
-    const std::optional<ProfileData> data = readProfileFile(path);
-    if (!data) {
-        throw UsageError("--profile " + inQuotes(path) +
-                         ": line 1 is not a class index from 0 to 6.");
+    const ProfileRead read = readProfile(path);
+    if (read.fault == ProfileRead::Fault::NotAProfile) {
+        throw UsageError("--profile " + inQuotes(path) + ": " + notAProfileText(path, read.detail));
     }
+    if (!read.data) {
+        throw FileError("--profile: cannot read " + inQuotes(path) + ": " + read.detail + ".");
+    }
+    const std::optional<ProfileData>& data = read.data;
     CharacterProfile& profile = choices.profile;
     profile.classBit = static_cast<ClassMask>(1 << data->classIndex);
     profile.level = static_cast<std::uint16_t>(leadingInt16(data->levelText));

@@ -668,6 +668,11 @@ std::vector<std::string> recoverInterruptedWrites(const std::string& path) {
         }
     }
 
+    // What a run cut short before its journal was complete left beside the
+    // file is of no use now.
+    removeStaleTemporaryFiles(target);
+    removeStaleTemporaryFiles(journal);
+
     // A rewrite in place cut short: the backup holds the old content.
     const fs::path backup = backupPathFor(target);
     if (!backup.empty() && fs::is_regular_file(fs::symlink_status(backup, ec))) {

@@ -804,11 +804,17 @@ void MainDialog::restoreDefaults() {
 }
 
 bool MainDialog::loadProfile(const std::string& path) {
-    const std::optional<ProfileData> read = readProfileFile(path);
-    if (!read) {
+    const ProfileRead read = readProfile(path);
+    if (read.fault == ProfileRead::Fault::NotAProfile) {
+        // Not a file that cannot be opened (that stays unsaid): the user
+        // chose a file that is something else, and the shut-down would write
+        // over it.
+        showMessage(this, fromPathText(notAProfileText(path, read.detail)), MessageIcon::Warning);
+    }
+    if (!read.data) {
         return false;
     }
-    const ProfileData& data = *read;
+    const ProfileData& data = *read.data;
     ::Ui::MainDialog& ui = *m_ui;
     ui.classCombo->setCurrentIndex(data.classIndex);
 

@@ -303,7 +303,10 @@ TEST_F(RateTest, AProfileGivesTheCharacterAndTheOptionsChangeIt) {
     writeBytes(dir.file("bad.1.85.pro"), "9\r\n50\r\n");
     const Run bad = run({"rate", "--profile", dir.file("bad.1.85.pro")});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.err.find("line 1 is not a class index"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err, "hiltmark-cli rate: --profile \"" + dir.file("bad.1.85.pro") + "\"" +
+                           ": The file " + dir.file("bad.1.85.pro") +
+                           " is not a profile: its first line, \"9\", holds no class index "
+                           "from 0 to 6.\n");
 }
 
 TEST_F(RateTest, DataFilesComeFromTheWorkingDirectoryOrTheOptions) {
