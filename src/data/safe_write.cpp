@@ -587,13 +587,19 @@ WriteResult writeFilesTogether(std::span<const FileContent> files) {
         }
     }
     // From here on the journal says which temporary file becomes which file,
-    // so that a run cut short between the renames is finished by the next.
+    // so that a run cut short between the renames is finished by the next;
+    // an interruption waits until the renames are done, and the temporary
+    // files are no longer the handler's to remove.
+    const DeferredInterrupts deferred;
     const fs::path journal = journalPathFor(staged[0].target);
     if (WriteResult noted = writeThroughTemporary(journal.string(), journalText(staged), false);
         !noted) {
         discardAll();
         return failure(files[0].path,
                        "no journal of the write could be kept beside it (" + noted.error + ")");
+    }
+    for (StagedFile& file : staged) {
+        file.entry.release();
     }
     for (std::size_t i = 0; i < staged.size(); ++i) {
         int error = closeStaged(ops, staged[i]);

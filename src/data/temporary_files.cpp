@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -110,6 +111,24 @@ void TemporaryFile::release() {
         m_slot = -1;
     }
 }
+
+#if defined(_WIN32)
+DeferredInterrupts::DeferredInterrupts() = default;
+DeferredInterrupts::~DeferredInterrupts() = default;
+#else
+DeferredInterrupts::DeferredInterrupts() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&held, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+}
+
+DeferredInterrupts::~DeferredInterrupts() {
+    pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+#endif
 
 void removeTemporaryFiles() {
     removeEntered();

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#if !defined(_WIN32)
+#include <csignal>
+#endif
+
 namespace hiltmark {
 
 // Temporary files of a run. Every file this process creates only to rename
@@ -40,6 +44,23 @@ public:
 
 private:
     int m_slot = -1;
+};
+
+// Holds back Ctrl-C and SIGTERM for as long as it lives, for steps that must
+// not be cut in two by the handler (the renames of a write of several
+// files); a signal that came meanwhile takes effect when it goes. On Windows
+// it holds back nothing.
+class DeferredInterrupts {
+public:
+    DeferredInterrupts();
+    ~DeferredInterrupts();
+    DeferredInterrupts(const DeferredInterrupts&) = delete;
+    DeferredInterrupts& operator=(const DeferredInterrupts&) = delete;
+
+private:
+#if !defined(_WIN32)
+    sigset_t m_previous;
+#endif
 };
 
 // Removes every file in the table now; the handler's work, for tests.

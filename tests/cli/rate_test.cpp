@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <filesystem>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace hiltmark::test {
 namespace {
 
@@ -247,6 +251,11 @@ TEST_F(RateTest, BadOptionsAndValuesAreNamedAndFail) {
     } cases[] = {
         {{"rate", "--class", "Wizard"}, "--class \"Wizard\": not one of Warrior, Paladin,"},
         {{"rate", "--level", "70000"}, "--level"},
+        {{"rate", "--level", "65535"}, "--level"},
+        {{"rate", "--level", "0"}, "--level"},
+        {{"rate", "--level", "66"}, "--level"},
+        {{"rate", "--haste", "100000"}, "--haste \"100000\": a haste of 0 to 100 % is possible."},
+        {{"rate", "--haste", "100.1%"}, "--haste \"100.1%\": a haste of 0 to 100 %"},
         {{"rate", "--str", "strong"}, "--str"},
         {{"rate", "--no-such-option"}, "--no-such-option"},
         {{"rate", "--primary"}, "--primary"},
@@ -258,6 +267,53 @@ TEST_F(RateTest, BadOptionsAndValuesAreNamedAndFail) {
         EXPECT_EQ(r.code, 2) << c.error;
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
     }
+}
+
+TEST_F(RateTest, TheLimitsOfLevelAndHasteAreTaken) {
+    const Run r = run({"rate", "--level", "65", "--haste", "100"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(fieldOf(r.out, "Level:"), "65");
+    EXPECT_EQ(run({"rate", "--level", "1", "--haste", "0"}).code, 0);
+}
+
+TEST_F(RateTest, DataFilesThatAreNoRegularFileAreRefusedWithTheReason) {
+    TempDir odd;
+    std::filesystem::create_directory(odd.file(weaponFileName()));
+    std::filesystem::create_directory(odd.file(hasteFileName()));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--data-dir", odd.path().string(), "--primary", "none"},
+         "cannot read the weapon file \"" + odd.file(weaponFileName()) + "\": it is a folder."},
+        {{"--data-dir", odd.path().string(), "--haste", "Cloak"},
+         "--haste \"Cloak\": cannot read the haste item file \"" + odd.file(hasteFileName()) +
+             "\": it is a folder."},
+        {{"--weapon-file", "/dev/zero", "--primary", "none"},
+         "cannot read the weapon file \"/dev/zero\": it is not a regular file."},
+        {{"--profile", "/dev/zero"},
+         "--profile: cannot read \"/dev/zero\": it is not a regular file."},
+        {{"--weapon-file", "/nonexistent.txt", "--primary", "none"},
+         "cannot read the weapon file \"/nonexistent.txt\": " + systemErrorText(ENOENT) + "."},
+        {{"--data-dir", "/nonexistent", "--primary", "none"},
+         "cannot read the weapon file \"/nonexistent/weapon.1.85.txt\": " +
+             systemErrorText(ENOENT) + "."},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"rate"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Run r = run(arguments, false);
+        EXPECT_EQ(r.code, 1) << c.error;
+        EXPECT_EQ(r.err, "hiltmark-cli rate: " + c.error + "\n");
+    }
+#if !defined(_WIN32)
+    // A named pipe is refused at once, not waited on.
+    const std::string fifo = odd.file("pipe.1.85.pro");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Run r = run({"rate", "--profile", fifo}, false);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("it is not a regular file"), std::string::npos) << r.err;
+#endif
 }
 
 TEST_F(RateTest, EachVerbHasItsHelp) {
