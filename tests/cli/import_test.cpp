@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 #if !defined(_WIN32)
 #include <csignal>
@@ -203,6 +204,17 @@ TEST_F(ImportTest, AFolderInPlaceOfADataFileIsNamed) {
     EXPECT_EQ(r.err, "hiltmark-cli import: cannot read the haste item file \"" + hastePath() +
                          "\": it is a folder.\n");
     EXPECT_EQ(readBytes(weaponPath()), weaponBytes);
+}
+
+TEST_F(ImportTest, AnUnexpectedErrorInTheVerbEndsItWithOne) {
+    FailingFileOperations ops;
+    ops.beforeCreate = [](const std::string&) { throw std::runtime_error("disk on fire"); };
+    const ScopedFileOperations scoped(ops);
+    const Run r = runImport({"--on-existing", "replace"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, shortRowReport + std::string("hiltmark-cli import: disk on fire\n"));
+    EXPECT_EQ(readBytes(weaponPath()), weaponBytes);
+    EXPECT_EQ(readBytes(hastePath()), hasteBytes);
 }
 
 #if !defined(_WIN32)

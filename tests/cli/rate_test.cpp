@@ -169,6 +169,29 @@ TEST_F(RateTest, WeaponNamesFollowTheSelectorsOffer) {
     }
 }
 
+TEST_F(RateTest, TwoRecordsOfOneNameWarnWhenEitherIsLore) {
+    // Two blades of one name: the lore one only for the primary hand, so the
+    // off hand gets the other; and a second of a plain name, neither lore.
+    std::vector<Weapon> more = weapons;
+    more.push_back(anyClassWeapon("Twin Blade", WeaponType::OneHandSlash, 13, 28));
+    more.back().lore = true;
+    more.back().hand = handPrimaryOnly;
+    more.push_back(anyClassWeapon("Twin Blade", WeaponType::OneHandSlash, 11, 28));
+    more.push_back(anyClassWeapon("Iron Longsword", WeaponType::OneHandSlash, 9, 30));
+    const std::string file = dir.file("more.txt");
+    ASSERT_TRUE(writeWeapons(file, more));
+    const Run lore = run({"rate", "--class", "Ranger", "--weapon-file", file, "--primary",
+                          "Twin Blade", "--off", "Twin Blade"});
+    EXPECT_EQ(fieldOf(lore.out, "Damage:", 0), "13");
+    EXPECT_EQ(fieldOf(lore.out, "Damage:", 1), "11");
+    EXPECT_EQ(lore.code, 0) << lore.err;
+    EXPECT_NE(lore.err.find(std::string(loreWarning)), std::string::npos) << lore.err;
+    const Run plain = run(
+        {"rate", "--weapon-file", file, "--primary", "Iron Longsword", "--off", "Iron Longsword"});
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(plain.err.find(std::string(loreWarning)), std::string::npos) << plain.err;
+}
+
 TEST_F(RateTest, TheSameLoreWeaponInBothHandsIsRatedWithAWarning) {
     const Run r = run({"rate", "--primary", "Runed Broadsword", "--off", "Runed Broadsword"});
     EXPECT_EQ(r.code, 0);
@@ -267,6 +290,24 @@ TEST_F(RateTest, BadOptionsAndValuesAreNamedAndFail) {
         EXPECT_EQ(r.code, 2) << c.error;
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
     }
+}
+
+TEST_F(RateTest, AProfileWithoutLevelRatesAtTheProfilesLevel) {
+    ProfileData data;
+    data.classIndex = 3; // Ranger
+    data.levelText = "37";
+    data.strText = "150";
+    ASSERT_TRUE(writeProfileFile(dir.file("p.1.85.pro"), data));
+    const Run fromProfile =
+        run({"rate", "--profile", dir.file("p.1.85.pro"), "--primary", "Iron Longsword"});
+    const Run typed = run({"rate", "--class", "Ranger", "--level", "37", "--str", "150",
+                           "--primary", "Iron Longsword"});
+    const Run atDefault =
+        run({"rate", "--class", "Ranger", "--str", "150", "--primary", "Iron Longsword"});
+    ASSERT_EQ(fromProfile.code, 0) << fromProfile.err;
+    EXPECT_EQ(fieldOf(fromProfile.out, "Level:"), "37");
+    EXPECT_EQ(fieldOf(fromProfile.out, "Total:"), fieldOf(typed.out, "Total:"));
+    EXPECT_NE(fieldOf(fromProfile.out, "Total:"), fieldOf(atDefault.out, "Total:"));
 }
 
 TEST_F(RateTest, TheLimitsOfLevelAndHasteAreTaken) {
