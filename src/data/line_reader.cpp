@@ -120,7 +120,10 @@ InputFile::InputFile(const std::string& path, std::uintmax_t maxBytes) {
     if (!regular) {
         m_problem = folder ? "it is a folder" : "it is not a regular file";
     } else if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        m_problem = "it is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MiB";
+        constexpr std::uintmax_t mebibyte = 1024 * 1024;
+        m_problem = "it is larger than " + (maxBytes % mebibyte == 0
+                                                ? std::to_string(maxBytes / mebibyte) + " MiB"
+                                                : std::to_string(maxBytes) + " bytes");
     } else if (m_file == nullptr) {
         m_problem = systemErrorText(errno);
     }
