@@ -65,18 +65,24 @@ TEST(TsvReader, ReadsRowsFieldsEscapesAndLineNumbersFromTextAndFromAFile) {
     EXPECT_FALSE(fromFile.failed());
 }
 
+// The rows of the text written to a file and read from there in blocks.
+std::vector<ReadRow> readThroughAFile(const std::string& text) {
+    test::TempDir dir;
+    test::writeBytes(dir.file("table.tsv"), text);
+    InputFile file(dir.file("table.tsv"));
+    TsvReader reader(file.get());
+    std::vector<ReadRow> rows = readAll(reader);
+    EXPECT_EQ(reader.bytesRead(), text.size());
+    return rows;
+}
+
 TEST(TsvReader, ARowLongerThanTheReadingBlockArrivesWhole) {
     const std::string longText(700 * 1024, 'x');
     std::string text = "a\tb\n1\t" + longText + "\\\\\n2\tshort\n";
-    test::TempDir dir;
-    test::writeBytes(dir.file("long.tsv"), text);
-    InputFile file(dir.file("long.tsv"));
-    TsvReader reader(file.get());
-    const std::vector<ReadRow> rows = readAll(reader);
+    const std::vector<ReadRow> rows = readThroughAFile(text);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].fields[1], longText + "\\");
     EXPECT_EQ(rows[2], (ReadRow{3, {"2", "short"}}));
-    EXPECT_EQ(reader.bytesRead(), text.size());
 }
 
 TEST(TsvReader, AnEscapeThatEndsAReadBlockEscapesTheFirstByteOfTheNext) {
@@ -91,11 +97,7 @@ TEST(TsvReader, AnEscapeThatEndsAReadBlockEscapesTheFirstByteOfTheNext) {
         const std::string text =
             header + "1\t" + filler + "\\" + std::string(1, escaped) + "more\n2\tz\n";
         ASSERT_EQ(text[block - 1], '\\');
-        test::TempDir dir;
-        test::writeBytes(dir.file("edge.tsv"), text);
-        InputFile file(dir.file("edge.tsv"));
-        TsvReader reader(file.get());
-        const std::vector<ReadRow> rows = readAll(reader);
+        const std::vector<ReadRow> rows = readThroughAFile(text);
         ASSERT_EQ(rows.size(), 3u);
         EXPECT_EQ(rows[1].fields.size(), 2u);
         EXPECT_EQ(rows[1].fields.back(), filler + std::string(1, meaning) + "more");
