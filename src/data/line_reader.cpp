@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <sys/stat.h>
@@ -91,7 +92,11 @@ InputFile::InputFile(const std::string& path, std::uintmax_t maxBytes) {
 #if defined(_WIN32)
     m_file = _wfopen(std::filesystem::path(path).c_str(), L"rb");
     if (m_file == nullptr) {
-        m_problem = systemErrorText(errno);
+        const int error = errno;
+        std::error_code ec;
+        m_problem = std::filesystem::is_directory(std::filesystem::path(path), ec)
+                        ? "it is a folder"
+                        : systemErrorText(error);
         return;
     }
     struct _stat64 info {};
