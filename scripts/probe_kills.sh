@@ -107,10 +107,12 @@ probe_rewrite() {
     [ "$new" != "$old" ] || { echo "probe_kills: the import changes nothing" >&2; exit 1; }
     for ((i = 0; i < runs; i++)); do
         d="$work/rewrite-$i"; seed_data "$d"
-        # Only the weapon file changes, so there is one file to rewrite.
+        # Only the weapon file changes, so there is one file to rewrite: the
+        # first writes are the summary and the backup, the later ones the
+        # rewrite itself.
         cp "$work/rewrite-ref/haste.1.85.txt" "$d/haste.1.85.txt"
         lock_folder "$d"
-        (strace -f -o /dev/null -e trace=write -e inject=write:signal=KILL:when=$((i % 6 + 1)) \
+        (strace -f -o /dev/null -e trace=write -e inject=write:signal=KILL:when=$((i % 20 + 1)) \
             "$cli" import "$work/items.tsv" "$work/spells.tsv" --on-existing replace --data-dir "$d") >/dev/null 2>&1
         "$cli" rate --data-dir "$d" --primary none >/dev/null 2>&1
         local w

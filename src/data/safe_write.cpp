@@ -681,6 +681,9 @@ std::vector<std::string> recoverInterruptedWrites(const std::string& path) {
 
     // A rewrite in place cut short: the backup holds the old content.
     const fs::path backup = backupPathFor(target);
+    if (!backup.empty()) {
+        removeStaleTemporaryFiles(backup);
+    }
     if (!backup.empty() && fs::is_regular_file(fs::symlink_status(backup, ec))) {
         std::string old;
         if (readWhole(backup, old)) {
