@@ -4,6 +4,7 @@
 #include "engine/text.h"
 
 #include <array>
+#include <cerrno>
 
 namespace hiltmark {
 
@@ -81,10 +82,42 @@ std::string profileText(const ProfileData& data) {
     return out;
 }
 
+namespace {
+
+// Whether the line begins, after blanks, with a number: what the writer puts
+// on line 1 of every profile.
+bool beginsWithNumber(std::string_view line) {
+    std::size_t i = line.find_first_not_of(" \t\v\f");
+    if (i != std::string_view::npos && (line[i] == '+' || line[i] == '-')) {
+        ++i;
+    }
+    return i < line.size() && line[i] >= '0' && line[i] <= '9';
+}
+
+} // namespace
+
+std::string notAProfileText(const std::string& path, const std::string& firstLine) {
+    std::string shown = firstLine.substr(0, profileLineShown);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 32 || c == 127) {
+            c = '?';
+        }
+    }
+    return "The file " + path + " is not a profile: its first line, \"" + shown +
+           "\", holds no class index from 0 to 6.";
+}
+
 std::optional<ProfileData> readProfileFile(const std::string& path) {
-    InputFile file(path);
+    return readProfile(path).data;
+}
+
+ProfileRead readProfile(const std::string& path) {
+    ProfileRead read;
+    InputFile file(path, dataFileSizeLimit);
     if (!file) {
-        return std::nullopt;
+        read.fault = ProfileRead::Fault::CannotOpen;
+        read.detail = file.problem();
+        return read;
     }
     std::array<std::string, profileLineCount> lines;
     LineReader reader(file.get());
@@ -94,20 +127,24 @@ std::optional<ProfileData> readProfileFile(const std::string& path) {
         }
     }
     if (reader.failed()) {
-        return std::nullopt;
+        read.fault = ProfileRead::Fault::CannotOpen;
+        read.detail = systemErrorText(EIO);
+        return read;
     }
     const auto line = [&lines](int number) -> const std::string& {
         return lines[static_cast<std::size_t>(number - 1)];
     };
 
     const long long classIndex = leadingInteger(line(1));
-    if (classIndex < 0 || classIndex >= classIndexCount) {
-        return std::nullopt;
+    if (!beginsWithNumber(line(1)) || classIndex < 0 || classIndex >= classIndexCount) {
+        read.fault = ProfileRead::Fault::NotAProfile;
+        read.detail = line(1).substr(0, profileLineShown);
+        return read;
     }
     // Built in place: a copy of a CharacterProfile does not take the haste
     // item's name.
-    std::optional<ProfileData> result(std::in_place);
-    ProfileData& data = *result;
+    read.data.emplace();
+    ProfileData& data = *read.data;
     data.classIndex = static_cast<int>(classIndex);
     data.levelText = line(2);
     data.strText = line(3);
@@ -142,7 +179,7 @@ std::optional<ProfileData> readProfileFile(const std::string& path) {
     for (int level = 0; level < careerLevels; ++level) {
         r.careerDpm[static_cast<std::size_t>(level)] = readDpm(line(31 + level));
     }
-    return result;
+    return read;
 }
 
 void applyStoredSettings(const CalcSettings& stored, CalcSettings& target) {

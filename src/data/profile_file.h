@@ -5,6 +5,7 @@
 #include "engine/reference.h"
 #include "engine/settings.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -38,10 +39,29 @@ void applyStoredProfile(const CharacterProfile& stored, CharacterProfile& target
 // The 90 lines, CR LF after each.
 std::string profileText(const ProfileData& data);
 
-// Reads a profile. Empty when the file cannot be opened, or when line 1 is not
-// a class index from 0 to 6 (such a file is treated as unreadable and changes
-// nothing). Missing lines read as empty lines.
+// What reading a profile came to.
+struct ProfileRead {
+    enum class Fault { None, CannotOpen, NotAProfile };
+    std::optional<ProfileData> data;
+    Fault fault = Fault::None;
+    // For CannotOpen why not; for NotAProfile the first line (at most
+    // profileLineShown characters of it).
+    std::string detail;
+};
+
+inline constexpr std::size_t profileLineShown = 60;
+
+// Reads a profile. Nothing when the file cannot be opened, or when line 1
+// does not begin with a class index from 0 to 6 (random bytes, an empty file,
+// a class name: such a file is not a profile and changes nothing). Each line
+// is read as its leading number, as the writer puts it; missing lines read as
+// empty lines.
+ProfileRead readProfile(const std::string& path);
 std::optional<ProfileData> readProfileFile(const std::string& path);
+
+// "The file P is not a profile: its first line, "L", holds no class index
+// from 0 to 6." Bytes below 32 in the line show as "?".
+std::string notAProfileText(const std::string& path, const std::string& firstLine);
 
 WriteResult writeProfileFile(const std::string& path, const ProfileData& data);
 

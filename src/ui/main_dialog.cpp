@@ -3,6 +3,7 @@
 #include "data/haste_file.h"
 #include "data/names.h"
 #include "data/profile_file.h"
+#include "data/safe_write.h"
 #include "data/weapon_list.h"
 #include "engine/explanation.h"
 #include "engine/text.h"
@@ -320,6 +321,13 @@ void MainDialog::startUp() {
     m_ui->restrictClassCheck->setChecked(true);
     m_ui->restrictActiveCheck->setChecked(true);
     m_ui->restrictUnsuppressedCheck->setChecked(true);
+    // A save or an import that a crash cut short is finished or undone
+    // before the files are read.
+    for (const std::string& path : {weaponFileName(), hasteFileName(), defaultProfileName()}) {
+        for (const std::string& note : recoverInterruptedWrites(path)) {
+            showMessage(this, QString::fromStdString(note), MessageIcon::Information);
+        }
+    }
     reloadWeaponList();
     fillHasteList();
     m_ui->primaryInfoButton->setEnabled(false);
@@ -796,11 +804,17 @@ void MainDialog::restoreDefaults() {
 }
 
 bool MainDialog::loadProfile(const std::string& path) {
-    const std::optional<ProfileData> read = readProfileFile(path);
-    if (!read) {
+    const ProfileRead read = readProfile(path);
+    if (read.fault == ProfileRead::Fault::NotAProfile) {
+        // Not a file that cannot be opened (that stays unsaid): the user
+        // chose a file that is something else, and the shut-down would write
+        // over it.
+        showMessage(this, fromPathText(notAProfileText(path, read.detail)), MessageIcon::Warning);
+    }
+    if (!read.data) {
         return false;
     }
-    const ProfileData& data = *read;
+    const ProfileData& data = *read.data;
     ::Ui::MainDialog& ui = *m_ui;
     ui.classCombo->setCurrentIndex(data.classIndex);
 

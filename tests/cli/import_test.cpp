@@ -3,7 +3,18 @@
 #include "engine/text.h"
 #include "import/server_tables_fixture.h"
 
+#include "data/failing_file_operations.h"
+#include "data/temporary_files.h"
+
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace hiltmark::test {
 namespace {
@@ -12,7 +23,7 @@ namespace {
 // fixture's Iron Longsword, heavier here), a new one, a row that cannot be
 // read, a new haste item and a known one (the fixture's cloak, faster here).
 class ImportTest : public CliTest {
-protected:
+public:
     ImportTest() {
         const std::map<std::string, std::string> worn = {
             {"worntype", "2"}, {"worneffect", "500"}, {"wornlevel", "60"}};
@@ -183,6 +194,108 @@ TEST_F(ImportTest, ErrorsAreNamedAndLeaveTheFilesAsTheyWere) {
         expectFilesUntouched();
     }
 }
+
+TEST_F(ImportTest, AFolderInPlaceOfADataFileIsNamed) {
+    std::filesystem::remove(hastePath());
+    std::filesystem::create_directory(hastePath());
+    hasteBytes.clear();
+    const Run r = runImport();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "hiltmark-cli import: cannot read the haste item file \"" + hastePath() +
+                         "\": it is a folder.\n");
+    EXPECT_EQ(readBytes(weaponPath()), weaponBytes);
+}
+
+TEST_F(ImportTest, AnUnexpectedErrorInTheVerbEndsItWithOne) {
+    FailingFileOperations ops;
+    ops.beforeCreate = [](const std::string&) { throw std::runtime_error("disk on fire"); };
+    const ScopedFileOperations scoped(ops);
+    const Run r = runImport({"--on-existing", "replace"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, shortRowReport + std::string("hiltmark-cli import: disk on fire\n"));
+    EXPECT_EQ(readBytes(weaponPath()), weaponBytes);
+    EXPECT_EQ(readBytes(hastePath()), hasteBytes);
+}
+
+#if !defined(_WIN32)
+// The import run in a child process, with the seam's hooks set by prepare;
+// the child's exit status as waitpid gives it.
+int importInChild(ImportTest& test, const std::function<void(FailingFileOperations&)>& prepare) {
+    const pid_t child = fork();
+    if (child == 0) {
+        installInterruptCleanup();
+        FailingFileOperations ops;
+        prepare(ops);
+        const ScopedFileOperations scoped(ops);
+        _exit(test.runImport({"--on-existing", "replace"}).code);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+TEST_F(ImportTest, AnImportCutShortLeavesBothFilesOldOrTheNextRunMakesBothNew) {
+    // What a whole import makes of the two files.
+    TempDir whole;
+    for (const std::string& name : {weaponFileName(), hasteFileName()}) {
+        std::filesystem::copy_file(dir.file(name), whole.file(name));
+    }
+    ASSERT_EQ(runCommandLine({"import", itemsPath, spellsPath, "--on-existing", "replace",
+                              "--data-dir", whole.path().string()})
+                  .code,
+              0);
+    const std::string newWeapons = readBytes(whole.file(weaponFileName()));
+    const std::string newHaste = readBytes(whole.file(hasteFileName()));
+
+    const struct {
+        const char* what;
+        bool atRename;
+        int number;
+        int signal;
+        bool taken;
+    } cases[] = {
+        {"killed at the second file's rename", true, 3, SIGKILL, true},
+        {"killed while writing", false, 1, SIGKILL, false},
+        {"Ctrl-C while writing", false, 1, SIGINT, false},
+        {"SIGTERM while writing", false, 2, SIGTERM, false},
+        // An interruption waits for the renames: the import is whole.
+        {"Ctrl-C between the renames", true, 2, SIGINT, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(weaponPath(), weaponBytes);
+        writeBytes(hastePath(), hasteBytes);
+        const int status = importInChild(*this, [&c](FailingFileOperations& ops) {
+            (c.atRename ? ops.beforeRename : ops.beforeWrite) = [&c](int n) {
+                if (n == c.number) {
+                    ::raise(c.signal);
+                }
+            };
+        });
+        if (c.signal == SIGKILL) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+        }
+        const Run next = run({"rate", "--primary", "none"});
+        EXPECT_EQ(next.code, 0) << next.err;
+        const bool finishedNow = c.signal == SIGKILL && c.taken;
+        EXPECT_EQ(next.err.find("hiltmark-cli: note: A save that was cut short was finished: ") ==
+                      0,
+                  finishedNow)
+            << next.err;
+        if (c.taken) {
+            EXPECT_EQ(readBytes(weaponPath()), newWeapons);
+            EXPECT_EQ(readBytes(hastePath()), newHaste);
+        } else {
+            EXPECT_EQ(readBytes(weaponPath()), weaponBytes);
+            EXPECT_EQ(readBytes(hastePath()), hasteBytes);
+        }
+        EXPECT_EQ(dir.entryCount(), 2u);
+    }
+}
+#endif
 
 TEST_F(ImportTest, AWeaponFileWithABadRecordIsNotWrittenOver) {
     weaponBytes += "Broken|record\r\n";

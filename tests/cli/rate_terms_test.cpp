@@ -124,6 +124,53 @@ TEST_F(RateTermsTest, TheTermsRecombineToEachHandsDpm) {
     }
 }
 
+TEST_F(RateTermsTest, TheJsonSaysWhoseHasteCounted) {
+    // A weapon with worn haste above the cloak's, beside the fixture's.
+    std::vector<Weapon> more = weapons;
+    more.push_back(anyClassWeapon("Hasted Sword", WeaponType::OneHandSlash, 9, 28));
+    more.back().haste = 0.3;
+    const std::string file = dir.file("more.txt");
+    ASSERT_TRUE(writeWeapons(file, more));
+    const std::string stiletto = "Vyer\x92s \x80 Stiletto";
+    const json null;
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        json primaryWorn, primarySpell, offWorn, offSpell;
+    } cases[] = {
+        {"the item's worn haste, the other hand's spell haste",
+         {"--haste", "Cloak of Brisk Steps", "--primary", "Iron Longsword", "--off", stiletto},
+         "hasteItem",
+         "otherHandWeapon",
+         "hasteItem",
+         "thisWeapon"},
+        {"a weapon's worn haste above the item's",
+         {"--haste", "Cloak of Brisk Steps", "--primary", "Hasted Sword", "--off",
+          "Iron Longsword"},
+         "thisWeapon",
+         null,
+         "otherHandWeapon",
+         null},
+        {"no worn haste; of two equal spell hastes this hand's",
+         {"--primary", stiletto, "--off", stiletto},
+         null,
+         "thisWeapon",
+         null,
+         "thisWeapon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> arguments = {"--class", "Ranger", "--weapon-file", file};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const json out = rateJson(arguments);
+        ASSERT_FALSE(out.is_null());
+        EXPECT_EQ(out["primary"]["terms"]["swings"]["wornHasteFrom"], c.primaryWorn);
+        EXPECT_EQ(out["primary"]["terms"]["swings"]["spellHasteFrom"], c.primarySpell);
+        EXPECT_EQ(out["offHand"]["terms"]["swings"]["wornHasteFrom"], c.offWorn);
+        EXPECT_EQ(out["offHand"]["terms"]["swings"]["spellHasteFrom"], c.offSpell);
+    }
+}
+
 TEST_F(RateTermsTest, EachNextPointIsWhatASecondRateWithThePointGives) {
     const std::vector<std::string> base = {
         "--class", "Ranger",        "--level",   "50",

@@ -5,7 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <filesystem>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 namespace hiltmark::test {
 namespace {
@@ -164,6 +169,29 @@ TEST_F(RateTest, WeaponNamesFollowTheSelectorsOffer) {
     }
 }
 
+TEST_F(RateTest, TwoRecordsOfOneNameWarnWhenEitherIsLore) {
+    // Two blades of one name: the lore one only for the primary hand, so the
+    // off hand gets the other; and a second of a plain name, neither lore.
+    std::vector<Weapon> more = weapons;
+    more.push_back(anyClassWeapon("Twin Blade", WeaponType::OneHandSlash, 13, 28));
+    more.back().lore = true;
+    more.back().hand = handPrimaryOnly;
+    more.push_back(anyClassWeapon("Twin Blade", WeaponType::OneHandSlash, 11, 28));
+    more.push_back(anyClassWeapon("Iron Longsword", WeaponType::OneHandSlash, 9, 30));
+    const std::string file = dir.file("more.txt");
+    ASSERT_TRUE(writeWeapons(file, more));
+    const Run lore = run({"rate", "--class", "Ranger", "--weapon-file", file, "--primary",
+                          "Twin Blade", "--off", "Twin Blade"});
+    EXPECT_EQ(fieldOf(lore.out, "Damage:", 0), "13");
+    EXPECT_EQ(fieldOf(lore.out, "Damage:", 1), "11");
+    EXPECT_EQ(lore.code, 0) << lore.err;
+    EXPECT_NE(lore.err.find(std::string(loreWarning)), std::string::npos) << lore.err;
+    const Run plain = run(
+        {"rate", "--weapon-file", file, "--primary", "Iron Longsword", "--off", "Iron Longsword"});
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(plain.err.find(std::string(loreWarning)), std::string::npos) << plain.err;
+}
+
 TEST_F(RateTest, TheSameLoreWeaponInBothHandsIsRatedWithAWarning) {
     const Run r = run({"rate", "--primary", "Runed Broadsword", "--off", "Runed Broadsword"});
     EXPECT_EQ(r.code, 0);
@@ -246,6 +274,11 @@ TEST_F(RateTest, BadOptionsAndValuesAreNamedAndFail) {
     } cases[] = {
         {{"rate", "--class", "Wizard"}, "--class \"Wizard\": not one of Warrior, Paladin,"},
         {{"rate", "--level", "70000"}, "--level"},
+        {{"rate", "--level", "65535"}, "--level"},
+        {{"rate", "--level", "0"}, "--level"},
+        {{"rate", "--level", "66"}, "--level"},
+        {{"rate", "--haste", "100000"}, "--haste \"100000\": a haste of 0 to 100 % is possible."},
+        {{"rate", "--haste", "100.1%"}, "--haste \"100.1%\": a haste of 0 to 100 %"},
         {{"rate", "--str", "strong"}, "--str"},
         {{"rate", "--no-such-option"}, "--no-such-option"},
         {{"rate", "--primary"}, "--primary"},
@@ -257,6 +290,71 @@ TEST_F(RateTest, BadOptionsAndValuesAreNamedAndFail) {
         EXPECT_EQ(r.code, 2) << c.error;
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
     }
+}
+
+TEST_F(RateTest, AProfileWithoutLevelRatesAtTheProfilesLevel) {
+    ProfileData data;
+    data.classIndex = 3; // Ranger
+    data.levelText = "37";
+    data.strText = "150";
+    ASSERT_TRUE(writeProfileFile(dir.file("p.1.85.pro"), data));
+    const Run fromProfile =
+        run({"rate", "--profile", dir.file("p.1.85.pro"), "--primary", "Iron Longsword"});
+    const Run typed = run({"rate", "--class", "Ranger", "--level", "37", "--str", "150",
+                           "--primary", "Iron Longsword"});
+    const Run atDefault =
+        run({"rate", "--class", "Ranger", "--str", "150", "--primary", "Iron Longsword"});
+    ASSERT_EQ(fromProfile.code, 0) << fromProfile.err;
+    EXPECT_EQ(fieldOf(fromProfile.out, "Level:"), "37");
+    EXPECT_EQ(fieldOf(fromProfile.out, "Total:"), fieldOf(typed.out, "Total:"));
+    EXPECT_NE(fieldOf(fromProfile.out, "Total:"), fieldOf(atDefault.out, "Total:"));
+}
+
+TEST_F(RateTest, TheLimitsOfLevelAndHasteAreTaken) {
+    const Run r = run({"rate", "--level", "65", "--haste", "100"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(fieldOf(r.out, "Level:"), "65");
+    EXPECT_EQ(run({"rate", "--level", "1", "--haste", "0"}).code, 0);
+}
+
+TEST_F(RateTest, DataFilesThatAreNoRegularFileAreRefusedWithTheReason) {
+    TempDir odd;
+    std::filesystem::create_directory(odd.file(weaponFileName()));
+    std::filesystem::create_directory(odd.file(hasteFileName()));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--data-dir", odd.path().string(), "--primary", "none"},
+         "cannot read the weapon file \"" + odd.file(weaponFileName()) + "\": it is a folder."},
+        {{"--data-dir", odd.path().string(), "--haste", "Cloak"},
+         "--haste \"Cloak\": cannot read the haste item file \"" + odd.file(hasteFileName()) +
+             "\": it is a folder."},
+        {{"--weapon-file", "/dev/zero", "--primary", "none"},
+         "cannot read the weapon file \"/dev/zero\": it is not a regular file."},
+        {{"--profile", "/dev/zero"},
+         "--profile: cannot read \"/dev/zero\": it is not a regular file."},
+        {{"--weapon-file", "/nonexistent.txt", "--primary", "none"},
+         "cannot read the weapon file \"/nonexistent.txt\": " + systemErrorText(ENOENT) + "."},
+        {{"--data-dir", "/nonexistent", "--primary", "none"},
+         "cannot read the weapon file \"/nonexistent/weapon.1.85.txt\": " +
+             systemErrorText(ENOENT) + "."},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"rate"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Run r = run(arguments, false);
+        EXPECT_EQ(r.code, 1) << c.error;
+        EXPECT_EQ(r.err, "hiltmark-cli rate: " + c.error + "\n");
+    }
+#if !defined(_WIN32)
+    // A named pipe is refused at once, not waited on.
+    const std::string fifo = odd.file("pipe.1.85.pro");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Run r = run({"rate", "--profile", fifo}, false);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("it is not a regular file"), std::string::npos) << r.err;
+#endif
 }
 
 TEST_F(RateTest, EachVerbHasItsHelp) {
@@ -302,7 +400,10 @@ TEST_F(RateTest, AProfileGivesTheCharacterAndTheOptionsChangeIt) {
     writeBytes(dir.file("bad.1.85.pro"), "9\r\n50\r\n");
     const Run bad = run({"rate", "--profile", dir.file("bad.1.85.pro")});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.err.find("line 1 is not a class index"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.err, "hiltmark-cli rate: --profile \"" + dir.file("bad.1.85.pro") + "\"" +
+                           ": The file " + dir.file("bad.1.85.pro") +
+                           " is not a profile: its first line, \"9\", holds no class index "
+                           "from 0 to 6.\n");
 }
 
 TEST_F(RateTest, DataFilesComeFromTheWorkingDirectoryOrTheOptions) {
@@ -326,7 +427,8 @@ TEST_F(RateTest, DataFilesComeFromTheWorkingDirectoryOrTheOptions) {
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err,
               "hiltmark-cli rate: cannot read the weapon file \"" +
-                  (std::filesystem::path("/no/such/folder") / weaponFileName()).string() + "\".\n");
+                  (std::filesystem::path("/no/such/folder") / weaponFileName()).string() +
+                  "\": " + systemErrorText(ENOENT) + ".\n");
     const Run noHaste = run({"rate", "--data-dir", "/no/such/folder", "--haste", "Cloak"}, false);
     EXPECT_EQ(noHaste.code, 1);
     EXPECT_NE(noHaste.err.find("cannot read the haste item file"), std::string::npos);

@@ -27,9 +27,15 @@ public:
     int linkError = 0;
     // Runs before each creation, with the name about to be created.
     std::function<void(const std::string&)> beforeCreate;
+    // Run before each write and rename with its number, counted from 1: a
+    // test ends a child process there, as a crash would.
+    std::function<void(int)> beforeWrite;
+    std::function<void(int)> beforeRename;
 
     int openHandles = 0;
     int creations = 0;
+    int writes = 0;
+    int renames = 0;
 
     int createNew(const std::string& path, int& handle) override {
         ++creations;
@@ -54,6 +60,9 @@ public:
         return opened(FileOperations::openForOverwrite(path, handle));
     }
     int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
+        if (beforeWrite) {
+            beforeWrite(++writes);
+        }
         if (writeError != 0) {
             if (m_written >= writeLimit) {
                 written = 0;
@@ -77,6 +86,9 @@ public:
         return closeError != 0 ? take(closeError) : error;
     }
     int rename(const std::string& from, const std::string& to) override {
+        if (beforeRename) {
+            beforeRename(++renames);
+        }
         if (const int error = take(renameError)) {
             return error;
         }

@@ -242,8 +242,42 @@ TEST_F(ProfileFileTest, ReferenceDpmBelowOneIsStoredAsZero) {
     EXPECT_EQ(loaded->reference.careerDpm[3], 2147483647);
 }
 
-TEST_F(ProfileFileTest, ShortAndEmptyFilesReadAsZeroAndEmptyTexts) {
-    writeBytes(path, "");
+TEST_F(ProfileFileTest, AFileWhoseFirstLineHoldsNoClassIndexIsNoProfile) {
+    const struct {
+        std::string bytes;
+        std::string firstLine;
+    } cases[] = {
+        {"", ""},
+        {"Ranger\r\n55\r\n", "Ranger"},
+        {"9\r\n50\r\n", "9"},
+        {"-1\r\n", "-1"},
+        {std::string("\x7f\x01\xfe\0x\n", 5), std::string("\x7f\x01\xfe\0x", 5)},
+        {std::string(100, 'z'), std::string(profileLineShown, 'z')},
+    };
+    for (const auto& c : cases) {
+        writeBytes(path, c.bytes);
+        const ProfileRead read = readProfile(path);
+        EXPECT_FALSE(read.data) << c.firstLine;
+        EXPECT_EQ(read.fault, ProfileRead::Fault::NotAProfile) << c.firstLine;
+        EXPECT_EQ(read.detail, c.firstLine);
+    }
+    EXPECT_EQ(notAProfileText("p.pro", std::string("\x7f\x01\xe9", 3)),
+              "The file p.pro is not a profile: its first line, \"??\xe9\", holds no class "
+              "index from 0 to 6.");
+    // A number is read as its leading part, after blanks.
+    writeBytes(path, " 3abc\r\n");
+    const ProfileRead leading = readProfile(path);
+    ASSERT_TRUE(leading.data);
+    EXPECT_EQ(leading.data->classIndex, 3);
+    EXPECT_EQ(leading.fault, ProfileRead::Fault::None);
+
+    // Nothing there, a folder, a device: not opened, and said why.
+    EXPECT_EQ(readProfile(path + ".none").fault, ProfileRead::Fault::CannotOpen);
+    EXPECT_EQ(readProfile(dir.path().string()).detail, "it is a folder");
+}
+
+TEST_F(ProfileFileTest, ShortFilesReadAsZeroAndEmptyTexts) {
+    writeBytes(path, "0");
     auto loaded = readProfileFile(path);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->classIndex, 0);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -347,6 +349,18 @@ TEST(ServerImport, FilesAreReadWithProgressAndAMissingOneIsNamed) {
     EXPECT_EQ(missing.error.rfind("Cannot open the spell table " + dir.file("none.tsv") + ": ", 0),
               0u)
         << missing.error;
+
+    // A folder or a device is no table: it cannot be read, which is not
+    // an empty table.
+    std::filesystem::create_directory(dir.file("folder.tsv"));
+    const ServerImport folder = importServerTables(dir.file("folder.tsv"), dir.file("spells.tsv"));
+    EXPECT_FALSE(folder.ok);
+    EXPECT_EQ(folder.error,
+              "Cannot open the item table " + dir.file("folder.tsv") + ": it is a folder.");
+#if !defined(_WIN32)
+    const ServerImport device = importServerTables(dir.file("items.tsv"), "/dev/zero");
+    EXPECT_EQ(device.error, "Cannot open the spell table /dev/zero: it is not a regular file.");
+#endif
 }
 
 } // namespace

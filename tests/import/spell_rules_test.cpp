@@ -68,6 +68,38 @@ TEST(SpellRules, EffectValueByFormula) {
     }
 }
 
+TEST(SpellRules, LevelScaledFormulasAtLevelSixtyFromABaseOfTenAndOfZero) {
+    const struct {
+        int formula;
+        double fromTen;
+        double fromZero;
+    } cases[] = {
+        {7, 430, 420},   // u + 7 L
+        {102, 70, 60},   // u + L
+        {104, 190, 180}, // u + 3 L
+        {105, 250, 240}, // u + 4 L
+        {109, 25, 15},   // u + L / 4
+        {110, 20, 10},   // u + L / 6
+        {112, 298, 288}, // 24 on, 8 a level
+        {113, 270, 260}, // 34 on, 10 a level
+        {114, 250, 240}, // 44 on, 15 a level
+        {115, 325, 315}, // 15 on, 7 a level
+        {116, 370, 360}, // 24 on, 10 a level
+        {117, 348, 338}, // 34 on, 13 a level
+        {121, 30, 20},   // u + L / 3
+        {124, 20, 10},   // 1 a level past 50
+        {127, 50, 40},   // 4 a level past 50
+        {131, 210, 200}, // 20 a level past 50
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        EXPECT_DOUBLE_EQ(spellEffectValue({SpellEffectId::hitPoints, c.formula, 10, 0}, 60, 0),
+                         c.fromTen);
+        EXPECT_DOUBLE_EQ(spellEffectValue({SpellEffectId::hitPoints, c.formula, 0, 0}, 60, 0),
+                         c.fromZero);
+    }
+}
+
 Spell spellWith(std::initializer_list<SpellEffect> effects, int durationFormula = 0,
                 int duration = 0) {
     Spell spell;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace hiltmark {
@@ -64,18 +65,44 @@ TEST(TsvReader, ReadsRowsFieldsEscapesAndLineNumbersFromTextAndFromAFile) {
     EXPECT_FALSE(fromFile.failed());
 }
 
+// The rows of the text written to a file and read from there in blocks.
+std::vector<ReadRow> readThroughAFile(const std::string& text) {
+    test::TempDir dir;
+    test::writeBytes(dir.file("table.tsv"), text);
+    InputFile file(dir.file("table.tsv"));
+    TsvReader reader(file.get());
+    std::vector<ReadRow> rows = readAll(reader);
+    EXPECT_EQ(reader.bytesRead(), text.size());
+    return rows;
+}
+
 TEST(TsvReader, ARowLongerThanTheReadingBlockArrivesWhole) {
     const std::string longText(700 * 1024, 'x');
     std::string text = "a\tb\n1\t" + longText + "\\\\\n2\tshort\n";
-    test::TempDir dir;
-    test::writeBytes(dir.file("long.tsv"), text);
-    InputFile file(dir.file("long.tsv"));
-    TsvReader reader(file.get());
-    const std::vector<ReadRow> rows = readAll(reader);
+    const std::vector<ReadRow> rows = readThroughAFile(text);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].fields[1], longText + "\\");
     EXPECT_EQ(rows[2], (ReadRow{3, {"2", "short"}}));
-    EXPECT_EQ(reader.bytesRead(), text.size());
+}
+
+TEST(TsvReader, AnEscapeThatEndsAReadBlockEscapesTheFirstByteOfTheNext) {
+    // The reader takes 256 KiB at a time; the backslash is the last byte of
+    // the first block.
+    constexpr std::size_t block = 256 * 1024;
+    const std::string header = "a\tb\n";
+    for (const auto& [escaped, meaning, lines] :
+         {std::tuple{'\n', '\n', 1u}, std::tuple{'\t', '\t', 0u}, std::tuple{'t', '\t', 0u}}) {
+        SCOPED_TRACE(static_cast<int>(escaped));
+        const std::string filler(block - 1 - header.size() - 2, 'x');
+        const std::string text =
+            header + "1\t" + filler + "\\" + std::string(1, escaped) + "more\n2\tz\n";
+        ASSERT_EQ(text[block - 1], '\\');
+        const std::vector<ReadRow> rows = readThroughAFile(text);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[1].fields.size(), 2u);
+        EXPECT_EQ(rows[1].fields.back(), filler + std::string(1, meaning) + "more");
+        EXPECT_EQ(rows[2], (ReadRow{3 + lines, {"2", "z"}}));
+    }
 }
 
 TEST(TsvReader, EmptyInputAndAMissingFileGiveNoRows) {
@@ -116,6 +143,8 @@ TEST(TsvReader, WholeNumbers) {
         {"9223372036854775807", 9223372036854775807LL},
         {"-9223372036854775808", -9223372036854775807LL - 1},
         {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"-99999999999999999999999", std::nullopt},
         {"", std::nullopt},
         {"-", std::nullopt},
         {"12x", std::nullopt},

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <random>
 #include <set>
@@ -186,6 +188,42 @@ TEST_F(BothHands, PartnersComeFromEveryOneHandedTypeUpToDelay1000) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].partnerName, "Slow Hammer");
     EXPECT_EQ(found[0].partnerHigh, off(1, 0));
+}
+
+TEST_F(BothHands, EqualResultsKeepListOrderAndATieGoesToTheStrongerCandidate) {
+    const Weapon sword = weapon("Sword", WeaponType::OneHandSlash, 15, 30);
+    list = test::listOf({weapon("B Sword", WeaponType::OneHandSlash, 15, 30),
+                         weapon("A Sword", WeaponType::OneHandSlash, 15, 30)});
+    EXPECT_EQ(namesOf(find(0)), (std::vector<std::string>{"B Sword", "A Sword"}));
+    EXPECT_EQ(namesOf(find(0, {}, FinderOrder::Alpha)),
+              (std::vector<std::string>{"A Sword", "B Sword"}));
+
+    // The sword reaches the threshold only with the knife; a maul after them
+    // in the list reaches the same rating alone.
+    const Weapon knife = weapon("Knife", WeaponType::OneHandPiercing, 6, 22);
+    list = test::listOf({sword, knife});
+    const std::int64_t pair = primary(0) + off(1, 0);
+    std::optional<Weapon> maul;
+    for (int damage = 1; damage < 400 && !maul; ++damage) {
+        for (int delay = 20; delay <= 80 && !maul; ++delay) {
+            const Weapon m = weapon("Maul", WeaponType::TwoHandBlunt, damage, delay);
+            if (truncateDpm(test::dpmOf(m, profile, true, settings)) == pair) {
+                maul = m;
+            }
+        }
+    }
+    ASSERT_TRUE(maul);
+    list = test::listOf({sword, knife, *maul});
+    const auto found = find(static_cast<std::int32_t>(pair));
+    const std::vector<std::string> names = namesOf(found);
+    const auto maulAt = std::find(names.begin(), names.end(), "Maul");
+    const auto swordAt = std::find(names.begin(), names.end(), "Sword");
+    ASSERT_NE(maulAt, names.end());
+    ASSERT_NE(swordAt, names.end());
+    EXPECT_EQ(swordAt - maulAt, 1);
+    const FinderResult& withPartner = found[static_cast<std::size_t>(swordAt - names.begin())];
+    EXPECT_EQ(withPartner.rating, pair);
+    EXPECT_EQ(withPartner.partnerName, "Knife");
 }
 
 TEST_F(BothHands, TheCandidateIsAmongItsOwnPartners) {

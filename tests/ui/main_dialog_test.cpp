@@ -574,6 +574,57 @@ TEST_F(MainDialogTest, RestoreDefaultsRestrictsTheSettingsUntilTheBoxIsClickedAg
     EXPECT_TRUE(control<QCheckBox>(1163)->isChecked());
 }
 
+TEST_F(MainDialogTest, AFileThatIsNoProfileIsRefusedWithItsFirstLine) {
+    startWithSamples();
+    type(1002, "33");
+    writeText(path("notes.1.85.pro"), "Ranger\r\n55\r\n");
+    prompts.fileAnswers.push_back(path("notes.1.85.pro"));
+    command(32788);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(prompts.messages[0].text, "The file " + path("notes.1.85.pro") +
+                                            " is not a profile: its first line, \"Ranger\", "
+                                            "holds no class index from 0 to 6.");
+    EXPECT_EQ(text(1002), "33"); // nothing was loaded
+    EXPECT_EQ(combo(1042)->currentText(), "Warrior");
+
+    // A default profile that is none is refused the same way at start-up,
+    // and the defaults stand.
+    writeText(path("default.1.85.pro"), QByteArray("\x01\x02garbage", 9));
+    prompts.messages.clear();
+    start();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith("The file default.1.85.pro is not a profile"))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(text(1002), "50");
+}
+
+TEST_F(MainDialogTest, AnImportThatACrashCutShortIsFinishedAtStartUp) {
+    // What a killed import leaves: both new files complete beside the old
+    // ones, the journal written, the weapon file already renamed.
+    writeHaste({{"Old Cloak", 0.1, ""}});
+    const std::string weapons = QDir::current().absoluteFilePath("weapon.1.85.txt").toStdString();
+    const std::string haste = QDir::current().absoluteFilePath("haste.1.85.txt").toStdString();
+    const std::string hasteTemp =
+        QDir::current().absoluteFilePath(".haste.1.85.txt.abc123.tmp").toStdString();
+    writeText(QString::fromStdString(hasteTemp), "Cloak of Speed|21|\r\n");
+    std::string journal =
+        weapons + '\0' +
+        QDir::current().absoluteFilePath(".weapon.1.85.txt.zzz999.tmp").toStdString() + '\0' +
+        haste + '\0' + hasteTemp + '\0';
+    writeText(".weapon.1.85.txt.journal",
+              QByteArray(journal.data(), static_cast<int>(journal.size())));
+
+    start();
+    EXPECT_EQ(entries(1250), QStringList({"-- None --", "Cloak of Speed"}));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(prompts.messages[0].text.toStdString(),
+              "A save that was cut short was finished: " + haste + " now holds what it wrote.");
+    EXPECT_FALSE(QFile::exists(".weapon.1.85.txt.journal"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(hasteTemp)));
+}
+
 TEST_F(MainDialogTest, AProfileThatCannotBeWrittenIsReported) {
     startWithSamples();
     const std::string missing = path("no such folder/x.1.85.pro").toStdString();
