@@ -708,7 +708,13 @@ std::vector<std::string> recoverInterruptedWrites(const std::string& path) {
 
 bool renameWithoutReplacing(const std::string& from, const std::string& to) {
 #if defined(_WIN32)
-    // Without MOVEFILE_REPLACE_EXISTING the move fails when to exists.
+    // Without MOVEFILE_REPLACE_EXISTING the move fails when to exists, but a
+    // move onto the file's own name succeeds; as link() does elsewhere, any
+    // name that is taken is refused.
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(pathFromUtf8(to), ec))) {
+        return false;
+    }
     return MoveFileExW(pathFromUtf8(from).c_str(), pathFromUtf8(to).c_str(), 0) != 0;
 #else
     FileOperations& ops = fileOperations();

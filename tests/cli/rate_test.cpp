@@ -337,8 +337,9 @@ TEST_F(RateTest, DataFilesThatAreNoRegularFileAreRefusedWithTheReason) {
         {{"--weapon-file", "/nonexistent.txt", "--primary", "none"},
          "cannot read the weapon file \"/nonexistent.txt\": " + systemErrorText(ENOENT) + "."},
         {{"--data-dir", "/nonexistent", "--primary", "none"},
-         "cannot read the weapon file \"/nonexistent/weapon.1.85.txt\": " +
-             systemErrorText(ENOENT) + "."},
+         "cannot read the weapon file \"" +
+             (std::filesystem::path("/nonexistent") / weaponFileName()).string() +
+             "\": " + systemErrorText(ENOENT) + "."},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = {"rate"};
