@@ -81,6 +81,32 @@ Merged<HasteItem> mergeByName(std::span<const HasteItem* const> existing,
     return merge(existing, imported, rule);
 }
 
+WeaponSources mergedSources(const std::string& path, const ServerImport& imported) {
+    WeaponSources sources = readSourcesFile(path);
+    for (const auto& [number, origin] : imported.sources.items) {
+        // Without the zone tables the import knows the item but not its
+        // sources; what an earlier import found stays.
+        if (imported.hasSources || !sources.items.contains(number)) {
+            sources.items[number] = origin;
+        }
+    }
+    return sources;
+}
+
+namespace {
+
+// Puts a file back as it was before a write that the import takes back.
+void restore(const std::string& path, const std::optional<std::string>& bytes) {
+    if (bytes) {
+        writeFileAtomically(path, *bytes);
+    } else {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+}
+
+} // namespace
+
 ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* const> weapons,
                         const std::string& hastePath, std::span<const HasteItem* const> hasteItems,
                         const ServerImport& imported, ExistingNames rule) {
@@ -92,22 +118,35 @@ ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* c
 
     const bool weaponsChange = changes(mergedWeapons.count, rule);
     const bool hasteChanges = changes(mergedHaste.count, rule);
+    const std::string sourcesPath = sourcesPathFor(weaponPath);
+    const bool sourcesChange = !imported.sources.empty();
+    const std::optional<std::string> oldSources =
+        sourcesChange && (weaponsChange || hasteChanges) ? bytesOf(sourcesPath) : std::nullopt;
     const std::optional<std::string> oldWeaponFile =
         weaponsChange && hasteChanges ? bytesOf(weaponPath) : std::nullopt;
+    if (sourcesChange) {
+        result.write = writeSourcesFile(sourcesPath, mergedSources(sourcesPath, imported));
+        if (!result.write) {
+            return result;
+        }
+    }
     if (weaponsChange) {
         result.write = writeWeaponFile(weaponPath, mergedWeapons.records);
         if (!result.write) {
+            if (sourcesChange) {
+                restore(sourcesPath, oldSources);
+            }
             return result;
         }
     }
     if (hasteChanges) {
         result.write = saveHasteItems(hastePath, mergedHaste.records);
-        if (!result.write && weaponsChange) {
-            if (oldWeaponFile) {
-                writeFileAtomically(weaponPath, *oldWeaponFile);
-            } else {
-                std::error_code ec;
-                std::filesystem::remove(weaponPath, ec);
+        if (!result.write) {
+            if (weaponsChange) {
+                restore(weaponPath, oldWeaponFile);
+            }
+            if (sourcesChange) {
+                restore(sourcesPath, oldSources);
             }
         }
     }

@@ -57,6 +57,11 @@ Merged<Weapon> mergeByName(std::span<const Weapon* const> existing,
 Merged<HasteItem> mergeByName(std::span<const HasteItem* const> existing,
                               std::span<const HasteItem> imported, ExistingNames rule);
 
+// The sources file at path with the import's sources laid over it, item by
+// item; an import read without the zone tables leaves the items the file
+// already knows as they are.
+WeaponSources mergedSources(const std::string& path, const ServerImport& imported);
+
 // What an import into the weapon file and the haste file came to.
 struct ImportWrite {
     WriteResult write;
@@ -65,9 +70,10 @@ struct ImportWrite {
 };
 
 // Merges the import into the two files' current records and writes each file
-// that gains or loses a record, whole, through a temporary file. When the
-// second file cannot be written the first is put back as it was, so either
-// both files take the import or neither does.
+// that gains or loses a record, whole, through a temporary file; the sources
+// beside the weapon file take the import's sources first. When a later file
+// cannot be written the earlier ones are put back as they were, so either
+// all files take the import or none does.
 ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* const> weapons,
                         const std::string& hastePath, std::span<const HasteItem* const> hasteItems,
                         const ServerImport& imported, ExistingNames rule);

@@ -35,6 +35,11 @@ WriteResult writeStarterFiles(const std::string& folder, const ServerImport& imp
     if (!weapons) {
         return weapons;
     }
+    const WriteResult sources =
+        writeSourcesFile(sourcesPathFor((dir / weaponFileName()).string()), imported.sources);
+    if (!sources) {
+        return sources;
+    }
     return saveHasteItems((dir / hasteFileName()).string(), starterHasteItems(imported.hasteItems));
 }
 
