@@ -92,7 +92,7 @@ TEST(InventoryFile, SlotNames) {
 }
 
 TEST(InventoryFile, WhatIsNoInventoryFileIsRefusedWithItsNameAndWhy) {
-    for (const std::string text :
+    for (const std::string& text :
          {std::string(""), std::string("Name\tID\n"), std::string("\x7f\x45LF\x02\x01\x01\0\0", 10),
           std::string("LocationName\tID\n")}) {
         const Inventory inventory = readInventoryText(text, "weapon.1.85.txt");
