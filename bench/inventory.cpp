@@ -5,11 +5,12 @@
 // bank, some empty, a few dozen weapons among other items.
 
 #include "import/inventory.h"
-#include "data/line_reader.h"
+
 #include "data/names.h"
 #include "data/weapon_file.h"
 #include "data/weapon_list.h"
 #include "data/weapon_origin.h"
+#include "split_lines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,13 +77,7 @@ void BM_SplitLinesOnly(benchmark::State& state) {
     const Setup& s = setup();
     std::size_t lines = 0;
     for (auto _ : state) {
-        InputFile file(s.path);
-        LineReader reader(file.get());
-        std::string line;
-        lines = 0;
-        while (reader.next(line)) {
-            ++lines;
-        }
+        lines = bench::splitLines(s.path);
         benchmark::DoNotOptimize(lines);
     }
     state.counters["lines"] = static_cast<double>(lines);

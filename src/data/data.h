@@ -15,9 +15,9 @@
 
 #include "data/haste_file.h"
 #include "data/names.h"
+#include "data/owned.h"
 #include "data/profile_file.h"
 #include "data/safe_write.h"
 #include "data/weapon_file.h"
 #include "data/weapon_list.h"
 #include "data/weapon_origin.h"
-#include "data/owned.h"

@@ -4,7 +4,6 @@
 #include "engine/text.h"
 
 #include <array>
-#include <charconv>
 
 namespace hiltmark {
 
@@ -16,30 +15,6 @@ constexpr std::array<std::string_view, 6> eraNames = {"unknown", "classic", "Kun
 constexpr std::string_view itemPrefix = "server item ";
 constexpr std::string_view dropPrefix = "drop=";
 constexpr std::string_view soldPrefix = "sold=";
-
-// A whole number of digits only, nothing before or after it.
-std::optional<long long> wholeNumber(std::string_view text) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty() ||
-        text.front() == '-') {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::vector<std::string_view> tabFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
-        if (tab == std::string_view::npos) {
-            return fields;
-        }
-        start = tab + 1;
-    }
-}
 
 } // namespace
 
@@ -67,7 +42,7 @@ std::optional<long long> serverItemNumber(const Weapon& weapon) {
     while (n < digits.size() && digits[n] >= '0' && digits[n] <= '9') {
         ++n;
     }
-    return wholeNumber(digits.substr(0, n));
+    return digitsNumber(digits.substr(0, n));
 }
 
 const ItemOrigin* WeaponSources::find(long long itemNumber) const {
@@ -142,7 +117,7 @@ WeaponSources readSourcesFile(const std::string& path,
             continue;
         }
         const std::vector<std::string_view> fields = tabFields(line);
-        const std::optional<long long> number = wholeNumber(fields[0]);
+        const std::optional<long long> number = digitsNumber(fields[0]);
         if (fields.size() < 3 || !number) {
             bad("not an item number, a name and an era");
             continue;

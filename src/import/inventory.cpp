@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
 #include <unordered_map>
 
@@ -52,29 +51,6 @@ bool isNumberedSlot(std::string_view location, std::string_view name, bool numbe
     return digits() && rest.empty();
 }
 
-std::optional<long long> wholeNumber(std::string_view text) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty() || value < 0) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::vector<std::string_view> tabFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        if (tab == std::string_view::npos) {
-            fields.push_back(line.substr(start));
-            return fields;
-        }
-        fields.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-}
-
 // Reads the lines that nextLine hands out (without their line breaks).
 template <typename NextLine> Inventory readLines(const std::string& name, NextLine&& nextLine) {
     Inventory inventory;
@@ -104,10 +80,10 @@ template <typename NextLine> Inventory readLines(const std::string& name, NextLi
             problem("\"" + std::string(fields[0]) + "\" is not a slot of the inventory");
             continue;
         }
-        const std::optional<long long> number = wholeNumber(fields[2]);
+        const std::optional<long long> number = digitsNumber(fields[2]);
         // Count/Charges columns may write "1/5"; the count is what stands first.
         const std::optional<long long> count =
-            wholeNumber(fields[3].substr(0, fields[3].find('/')));
+            digitsNumber(fields[3].substr(0, fields[3].find('/')));
         if (!number || !count) {
             problem("the item number or the count is not a whole number");
             continue;
