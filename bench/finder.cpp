@@ -6,9 +6,13 @@
 // both-hands threshold is the best one-hander's own rating, so nearly every
 // candidate needs a partner. "kinds" counts the distinct other-hand effects
 // (STR, haste, "spell" seconds) among the one-handers: the fast search rates
-// the partners once per kind, the plain one once per candidate.
+// the partners once per kind, the plain one once per candidate. The limited
+// searches put the era and owned-weapon limits in front of the both-hands
+// search: eras spread over the five and unknown, a quarter of the weapons
+// owned (half of them in the bank).
 
 #include "../tests/tools/finder_literal.h"
+#include "tools/finder_candidates.h"
 #include "tools/finder_search.h"
 
 #include <benchmark/benchmark.h>
@@ -74,6 +78,7 @@ WeaponList generatedList(int count) {
         w->noDrop = chance(0.4);
         w->magic = chance(0.7);
         w->noLongerDropped = chance(0.05);
+        w->notes = "server item " + std::to_string(100000 + i);
         list.append(std::move(w));
     }
     return list;
@@ -98,6 +103,14 @@ struct Setup {
             }
         }
         kinds = seen.size();
+        for (std::size_t i = 0; i < list.count(); ++i) {
+            const long long number = 100000 + static_cast<long long>(i);
+            sources.items[number] = {list.at(i).name, static_cast<Era>(i % 6), {"Somewhere"}, {}};
+            if (i % 4 == 0) {
+                owned.push_back({&list.at(i), "General1-Slot1",
+                                 i % 8 == 0 ? ItemPlace::Bank : ItemPlace::Carried, i});
+            }
+        }
     }
 
     WeaponList list;
@@ -106,6 +119,8 @@ struct Setup {
     FinderCriteria criteria;
     std::int32_t threshold = 0;
     std::size_t kinds = 0;
+    WeaponSources sources;
+    std::vector<OwnedWeapon> owned;
 };
 
 const Setup& setupOf(int count) {
@@ -152,8 +167,31 @@ void BM_PrimaryHand(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(found);
 }
 
+// The both-hands search with the limits of the range: 0 the era up to
+// Velious, 1 that and the owned weapons with the bank.
+void BM_BothHandsLimited(benchmark::State& state) {
+    const Setup& s = setupOf(10000);
+    CandidateLimits limits;
+    limits.eraUpTo = Era::Velious;
+    if (state.range(0) == 1) {
+        limits.owned = OwnedScope::AlsoBank;
+    }
+    FinderQuery query;
+    query.search = FinderSearch::BothHands;
+    query.threshold = s.threshold;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto results = runLimitedFinder(s.list, s.sources, s.owned, limits, s.profile,
+                                              nullptr, nullptr, s.settings, query);
+        found = results.size();
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.counters["found"] = static_cast<double>(found);
+}
+
 BENCHMARK(BM_BothHandsFast)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BothHandsLiteral)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimaryHand)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BothHandsLimited)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "data/weapon_list.h"
 
 #include "peak_memory.h"
+#include "split_lines.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,13 +91,7 @@ void BM_SplitLinesOnly(benchmark::State& state) {
     const GeneratedFile& file = generatedFile();
     std::size_t lines = 0;
     for (auto _ : state) {
-        hiltmark::InputFile input(file.path());
-        hiltmark::LineReader reader(input.get());
-        std::string line;
-        lines = 0;
-        while (reader.next(line)) {
-            ++lines;
-        }
+        lines = hiltmark::bench::splitLines(file.path());
         benchmark::DoNotOptimize(lines);
     }
     state.counters["lines"] = static_cast<double>(lines);

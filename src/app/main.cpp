@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The desktop matches the window to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.hiltmark.Hiltmark"));
+    // The program's own settings (QSettings) live under these names.
+    QCoreApplication::setOrganizationName(QStringLiteral("Hiltmark"));
+    QCoreApplication::setApplicationName(QStringLiteral("Hiltmark"));
     // Qt sets the C library's locale from the environment; numbers are read
     // and printed with printf's formats and must use the decimal point.
     std::setlocale(LC_NUMERIC, "C");

@@ -1,10 +1,13 @@
 // find: the weapon finder's search for scripts, printing its results list.
 #include "cli/choices.h"
 #include "cli/cli.h"
+#include "cli/inventory.h"
 #include "cli/output.h"
 #include "cli/verb.h"
 #include "engine/text.h"
+#include "tools/finder_candidates.h"
 #include "tools/finder_filter.h"
+#include "tools/finder_lines.h"
 #include "tools/finder_search.h"
 
 #include <algorithm>
@@ -62,6 +65,10 @@ struct FindOptions {
     std::string minDelay;
     std::string minDamage;
     std::string sort = "rating";
+    std::string era;
+    std::string inventory;
+    bool alsoBank = false;
+    bool where = false;
     bool json = false;
     bool crlf = false;
 };
@@ -193,7 +200,30 @@ Verb addFindVerb(CLI::App& parser) {
         ->type_name("N")
         ->group(criteria);
 
+    const std::string limits = "Limits";
+    command
+        ->add_option("--era", options->era,
+                     "Only weapons of this era or an earlier one, where they are known to drop or "
+                     "be sold: classic, kunark, velious, luclin, \"planes of power\" (or 1 to 5)")
+        ->type_name("ERA")
+        ->group(limits);
+    command
+        ->add_option("--inventory", options->inventory,
+                     "Only the weapons an inventory file (/outputfile inventory) shows worn or "
+                     "carried; the partners of a both-hands search too")
+        ->type_name("FILE")
+        ->group(limits);
+    command
+        ->add_flag("--also-bank", options->alsoBank,
+                   "With --inventory, also the weapons in the bank and the shared bank")
+        ->group(limits);
+
     const std::string output = "Output";
+    command
+        ->add_flag("--where", options->where,
+                   "After each line, a tab and where the weapon lies (with --inventory) and "
+                   "comes from")
+        ->group(output);
     command
         ->add_option("--sort", options->sort,
                      "rating (highest first) or alpha (by name, letter case ignored)")
@@ -212,19 +242,58 @@ Verb addFindVerb(CLI::App& parser) {
         ->excludes(crlf)
         ->group(output);
 
-    return {command, [options](Console& console) {
-                const FinderQuery query = queryOf(*options, console);
-                const Choices c = resolveChoices(options->choices, console);
-                const std::vector<FinderResult> results =
-                    runFinder(*c.weapons, c.profile, c.primary.carried(), c.offHand.carried(),
-                              c.settings, query);
-                if (options->json) {
-                    console.out << finderJson(query, results).dump(2) << '\n';
-                } else {
-                    console.out << finderListText(results, query.search, options->crlf);
+    return {
+        command, [options](Console& console) {
+            const FinderQuery query = queryOf(*options, console);
+            CandidateLimits limits;
+            if (!options->era.empty()) {
+                const std::optional<Era> era = eraOfName(options->era);
+                if (!era || *era == Era::Unknown) {
+                    throw UsageError("--era " + inQuotes(options->era) +
+                                     ": not an era; the eras are classic, kunark, velious, "
+                                     "luclin, \"planes of power\" (or 1 to 5).");
                 }
-                return exitSuccess;
-            }};
+                limits.eraUpTo = *era;
+            }
+            if (options->alsoBank && options->inventory.empty()) {
+                throw UsageError("--also-bank: give the inventory file with --inventory.");
+            }
+            const Choices c = resolveChoices(options->choices, console);
+            std::optional<OwnedInventory> owned;
+            if (!options->inventory.empty()) {
+                owned = readOwnedInventory(options->inventory, c, options->choices.files, console);
+                limits.owned = options->alsoBank ? OwnedScope::AlsoBank : OwnedScope::AtHand;
+            }
+            const WeaponSources sources =
+                owned ? owned->sources
+                      : readSourcesFile(sourcesPathFor(options->choices.files.weaponPath()));
+            const std::vector<OwnedWeapon> none;
+            const std::vector<FinderResult> results = runLimitedFinder(
+                *c.weapons, sources, owned ? owned->match.owned : none, limits, c.profile,
+                c.primary.carried(), c.offHand.carried(), c.settings, query);
+            if (options->json) {
+                nlohmann::ordered_json json = finderJson(query, results);
+                json["era"] =
+                    std::string(limits.eraUpTo == Era::Unknown ? "any" : eraName(limits.eraUpTo));
+                json["inventory"] = owned ? nlohmann::ordered_json(options->inventory)
+                                          : nlohmann::ordered_json(nullptr);
+                for (std::size_t i = 0; i < results.size(); ++i) {
+                    json["results"][i]["where"] =
+                        whereJson(*results[i].weapon, owned ? &*owned : nullptr, sources);
+                }
+                console.out << json.dump(2) << '\n';
+            } else if (options->where) {
+                const char* end = options->crlf ? "\r\n" : "\n";
+                for (const FinderResult& r : results) {
+                    console.out << finderLine(r, query.search) << '\t'
+                                << whereText(*r.weapon, sources, owned ? owned->match.owned : none)
+                                << end;
+                }
+            } else {
+                console.out << finderListText(results, query.search, options->crlf);
+            }
+            return exitSuccess;
+        }};
 }
 
 } // namespace hiltmark::cli

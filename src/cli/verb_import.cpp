@@ -25,6 +25,8 @@ namespace {
 struct ImportOptions {
     std::string itemsPath;
     std::string spellsPath;
+    std::string zonesPath;
+    std::string sourcesPath;
     std::string onExisting = "keep";
     bool dryRun = false;
     DataFileOptions files;
@@ -83,9 +85,15 @@ int runImport(const ImportOptions& options, Console& console) {
     requireReadable(hastePath, "haste item file");
     const std::vector<HasteItem> haste = loadHasteItems(hastePath);
 
-    const ServerImport imported = importServerTables(options.itemsPath, options.spellsPath);
+    ServerImport imported = importServerTables(options.itemsPath, options.spellsPath);
     if (!imported.ok) {
         throw FileError(imported.error);
+    }
+    if (!options.zonesPath.empty()) {
+        std::string error;
+        if (!addItemSources(options.zonesPath, options.sourcesPath, imported, error)) {
+            throw FileError(error);
+        }
     }
     for (const ImportReport& report : imported.reports) {
         console.err << "hiltmark-cli: warning: " << reportText(report) << '\n';
@@ -127,6 +135,18 @@ Verb addImportVerb(CLI::App& parser) {
     command->add_option("SPELLS", options->spellsPath, "The server's spells_new table")
         ->required()
         ->type_name("SPELLS.tsv");
+    CLI::Option* zones =
+        command
+            ->add_option("--zones", options->zonesPath,
+                         "The server's zone table: with --sources, the era of each weapon and "
+                         "the zones where it drops and is sold, kept beside the weapon file")
+            ->type_name("ZONE.tsv");
+    command
+        ->add_option("--sources", options->sourcesPath,
+                     "The item sources (item_id, zone, how: loot or merchant)")
+        ->type_name("ITEM_SOURCES.tsv")
+        ->needs(zones);
+    zones->needs(command->get_option("--sources"));
     command
         ->add_option("--on-existing", options->onExisting,
                      "What becomes of your records whose names the import also brings: keep "

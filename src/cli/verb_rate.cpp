@@ -2,6 +2,7 @@
 // breakdown of each hand its "Why?" shows.
 #include "cli/choices.h"
 #include "cli/cli.h"
+#include "cli/inventory.h"
 #include "cli/output.h"
 #include "cli/verb.h"
 
@@ -12,6 +13,7 @@ namespace hiltmark::cli {
 Verb addRateVerb(CLI::App& parser) {
     struct Options {
         ChoiceOptions choices;
+        std::string inventory;
         bool json = false;
         bool explain = false;
     };
@@ -22,6 +24,12 @@ Verb addRateVerb(CLI::App& parser) {
                 "with --explain or --json also why each hand rates what it does and what the "
                 "next point is worth");
     addChoiceOptions(*command, options->choices);
+    command
+        ->add_option("--inventory", options->inventory,
+                     "Set the hands --primary and --off leave open to the weapons an inventory "
+                     "file (/outputfile inventory) shows worn in Primary and Secondary")
+        ->type_name("FILE")
+        ->group("Character and hands");
     CLI::Option* json = command->add_flag(
         "--json", options->json,
         "Print the figures as JSON, each hand with the terms of its rating and what one more "
@@ -34,7 +42,13 @@ Verb addRateVerb(CLI::App& parser) {
         ->excludes(json);
 
     return {command, [options](Console& console) {
-                const Choices c = resolveChoices(options->choices, console);
+                options->choices.readsWeaponFile = !options->inventory.empty();
+                Choices c = resolveChoices(options->choices, console);
+                if (!options->inventory.empty()) {
+                    const OwnedInventory owned =
+                        readOwnedInventory(options->inventory, c, options->choices.files, console);
+                    setHandsFromInventory(owned, options->choices, c, console);
+                }
                 const Evaluation e = evaluateHands(c.primary, c.offHand, c.profile, c.settings);
                 if (options->json) {
                     const HandsExplanation x =

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,14 @@ private:
 
 // Why the file cannot be read as a data file, or empty when it can.
 std::string unreadableReason(const std::string& path, std::uintmax_t maxBytes = dataFileSizeLimit);
+
+// The fields of a tab-separated line, empty ones included; one field for a
+// line without a tab.
+std::vector<std::string_view> tabFields(std::string_view line);
+
+// A field of digits only as a number; nothing for an empty field, a sign,
+// any other character or a value beyond long long.
+std::optional<long long> digitsNumber(std::string_view field);
 
 // True when a line that begins with the text would not read back as it was
 // written: a comment, or a byte-order mark, which the reader takes away at

@@ -2,6 +2,7 @@
 
 #include "data/names.h"
 #include "data/weapon_file.h"
+#include "data/weapon_origin.h"
 
 namespace hiltmark {
 
@@ -67,6 +68,7 @@ void loadWeaponList(const BadRecordReporter& reporter) {
 
 void loadWeaponList(const std::string& path, const BadRecordReporter& reporter) {
     readWeaponFile(path, weaponList(), reporter);
+    weaponSources() = readSourcesFile(sourcesPathFor(path), reporter);
 }
 
 } // namespace hiltmark

@@ -12,6 +12,7 @@
 // Builds on src/engine (the records) and src/data (the files); nothing there
 // includes this folder.
 
+#include "import/inventory.h"
 #include "import/merge.h"
 #include "import/server_tables.h"
 #include "import/spell_rules.h"

@@ -67,6 +67,18 @@ Merged<HasteItem> mergeByName(std::span<const HasteItem* const> existing,
     return merge(existing, imported, rule);
 }
 
+WeaponSources mergedSources(const std::string& path, const ServerImport& imported) {
+    WeaponSources sources = readSourcesFile(path);
+    for (const auto& [number, origin] : imported.sources.items) {
+        // Without the zone tables the import knows the item but not its
+        // sources; what an earlier import found stays.
+        if (imported.hasSources || !sources.items.contains(number)) {
+            sources.items[number] = origin;
+        }
+    }
+    return sources;
+}
+
 ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* const> weapons,
                         const std::string& hastePath, std::span<const HasteItem* const> hasteItems,
                         const ServerImport& imported, ExistingNames rule) {
@@ -76,10 +88,13 @@ ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* c
     result.weapons = mergedWeapons.count;
     result.hasteItems = mergedHaste.count;
 
-    // Both files take the import or neither does, even across a crash.
+    // The files take the import together or not at all, even across a crash;
+    // the weapon file comes first, so the next start finishes what its
+    // journal names.
     std::vector<FileContent> files;
     std::string weaponText;
     std::string hasteText;
+    std::string sourcesText;
     if (changes(mergedWeapons.count, rule)) {
         weaponText = weaponFileText(mergedWeapons.records);
         files.push_back({weaponPath, weaponText});
@@ -87,6 +102,11 @@ ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* c
     if (changes(mergedHaste.count, rule)) {
         hasteText = hasteFileText(mergedHaste.records);
         files.push_back({hastePath, hasteText});
+    }
+    if (!imported.sources.empty()) {
+        const std::string sourcesPath = sourcesPathFor(weaponPath);
+        sourcesText = sourcesFileText(mergedSources(sourcesPath, imported));
+        files.push_back({sourcesPath, sourcesText});
     }
     result.write = writeFilesTogether(files);
     return result;

@@ -57,6 +57,11 @@ Merged<Weapon> mergeByName(std::span<const Weapon* const> existing,
 Merged<HasteItem> mergeByName(std::span<const HasteItem* const> existing,
                               std::span<const HasteItem> imported, ExistingNames rule);
 
+// The sources file at path with the import's sources laid over it, item by
+// item; an import read without the zone tables leaves the items the file
+// already knows as they are.
+WeaponSources mergedSources(const std::string& path, const ServerImport& imported);
+
 // What an import into the weapon file and the haste file came to.
 struct ImportWrite {
     WriteResult write;
@@ -65,9 +70,10 @@ struct ImportWrite {
 };
 
 // Merges the import into the two files' current records and writes each file
-// that gains or loses a record, whole, with writeFilesTogether: either both
-// files take the import or neither does, also when the run is cut short (the
-// next start finishes it through recoverInterruptedWrites(weaponPath)).
+// that gains or loses a record, whole, and the sources beside the weapon file
+// when the import brings them, with writeFilesTogether: either all files take
+// the import or none does, also when the run is cut short (the next start
+// finishes it through recoverInterruptedWrites(weaponPath)).
 ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* const> weapons,
                         const std::string& hastePath, std::span<const HasteItem* const> hasteItems,
                         const ServerImport& imported, ExistingNames rule);

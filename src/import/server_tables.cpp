@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -216,7 +217,32 @@ std::string importedText(std::string_view raw) {
 }
 
 std::string_view tableLabel(ServerTable table) {
-    return table == ServerTable::Items ? "item table" : "spell table";
+    switch (table) {
+    case ServerTable::Items:
+        return "item table";
+    case ServerTable::Spells:
+        return "spell table";
+    case ServerTable::Zones:
+        return "zone table";
+    case ServerTable::Sources:
+        break;
+    }
+    return "item source table";
+}
+
+// The table's name in the server's database.
+std::string_view serverTableName(ServerTable table) {
+    switch (table) {
+    case ServerTable::Items:
+        return "items";
+    case ServerTable::Spells:
+        return "spells_new";
+    case ServerTable::Zones:
+        return "zone";
+    case ServerTable::Sources:
+        break;
+    }
+    return "item_sources";
 }
 
 // A field's text as a message shows it: shortened, its blanks kept, control
@@ -263,7 +289,7 @@ public:
             return "The " + std::string(tableLabel(m_table)) + " has no column" +
                    (missingCount > 1 ? "s " : " ") + missing +
                    ", which the import needs. Is it the server's " +
-                   (m_table == ServerTable::Items ? "items" : "spells_new") + " table?";
+                   std::string(serverTableName(m_table)) + " table?";
         }
         std::size_t rows = 0;
         while (m_reader.next(row)) {
@@ -426,6 +452,9 @@ private:
                            (slots & (primarySlot | secondarySlot)) != 0;
         const std::string& name = t[ItemName - ItemNumberCount];
         const std::string itemNumber = formatText("server item %lld", n[ItemId]);
+        if (n[ItemClass] == 0 && type) {
+            result.sources.items[n[ItemId]].name = name;
+        }
         if (!melee) {
             if (haste > 0) {
                 result.hasteItems.push_back({name, haste * 0.01, slotText(slots) + itemNumber});
@@ -483,6 +512,116 @@ std::uint64_t fileBytes(const std::string& path) {
 }
 
 } // namespace
+
+namespace {
+
+enum ZoneColumn : std::size_t {
+    ZoneExpansion,
+    ZoneNumberCount,
+    ZoneShortName = ZoneNumberCount,
+    ZoneLongName
+};
+constexpr Column zoneColumns[] = {{"expansion"}, {"short_name", true}, {"long_name"}};
+
+enum SourceColumn : std::size_t {
+    SourceItem,
+    SourceNumberCount,
+    SourceZone = SourceNumberCount,
+    SourceHow
+};
+constexpr Column sourceColumns[] = {{"item_id", true}, {"zone", true}, {"how", true}};
+
+struct Zone {
+    std::string longName;
+    long long expansion = 0;
+};
+
+bool readItemSources(TsvReader& zoneReader, TsvReader& sourceReader, ServerImport& imported,
+                     std::string& error) {
+    std::vector<ImportReport> reports;
+    std::map<std::string, Zone> zones;
+    TableReader zoneTable(zoneReader, ServerTable::Zones, zoneColumns, ZoneNumberCount, reports);
+    error = zoneTable.read(
+        [&](std::size_t, std::span<const long long> n, std::span<const std::string> t) {
+            const std::string& longName = t[ZoneLongName - ZoneNumberCount];
+            zones[t[ZoneShortName - ZoneNumberCount]] = {
+                longName.empty() ? t[ZoneShortName - ZoneNumberCount] : longName, n[ZoneExpansion]};
+        },
+        [] {});
+    if (!error.empty()) {
+        return false;
+    }
+    WeaponSources sources = imported.sources;
+    TableReader sourceTable(sourceReader, ServerTable::Sources, sourceColumns, SourceNumberCount,
+                            reports);
+    error = sourceTable.read(
+        [&](std::size_t line, std::span<const long long> n, std::span<const std::string> t) {
+            const auto item = sources.items.find(n[SourceItem]);
+            if (item == sources.items.end()) {
+                return;
+            }
+            const std::string& how = t[SourceHow - SourceNumberCount];
+            const bool loot = how == "loot";
+            if (!loot && how != "merchant") {
+                reports.push_back(
+                    {ServerTable::Sources, line,
+                     "\"how\" is " + quotedField(how) + ", neither \"loot\" nor \"merchant\"",
+                     true});
+                return;
+            }
+            const std::string& shortName = t[SourceZone - SourceNumberCount];
+            const auto zone = zones.find(shortName);
+            ItemOrigin& origin = item->second;
+            std::vector<std::string>& list = loot ? origin.drops : origin.merchants;
+            list.push_back(zone == zones.end() ? shortName : zone->second.longName);
+            const long long expansion = zone == zones.end() ? 0 : zone->second.expansion;
+            if (expansion >= 1 && expansion <= eraCount &&
+                (origin.era == Era::Unknown || expansion < static_cast<long long>(origin.era))) {
+                origin.era = static_cast<Era>(expansion);
+            }
+        },
+        [] {});
+    if (!error.empty()) {
+        return false;
+    }
+    for (auto& [number, origin] : sources.items) {
+        for (std::vector<std::string>* list : {&origin.drops, &origin.merchants}) {
+            std::sort(list->begin(), list->end());
+            list->erase(std::unique(list->begin(), list->end()), list->end());
+        }
+    }
+    imported.sources = std::move(sources);
+    imported.hasSources = true;
+    imported.reports.insert(imported.reports.end(), reports.begin(), reports.end());
+    return true;
+}
+
+} // namespace
+
+bool addItemSources(const std::string& zonePath, const std::string& sourcesPath,
+                    ServerImport& imported, std::string& error) {
+    InputFile zones(zonePath);
+    if (!zones) {
+        error = "Cannot open the zone table " + zonePath + ": " + systemErrorText(errno) + ".";
+        return false;
+    }
+    InputFile sources(sourcesPath);
+    if (!sources) {
+        error = "Cannot open the item source table " + sourcesPath + ": " + systemErrorText(errno) +
+                ".";
+        return false;
+    }
+    TsvReader zoneReader(zones.get());
+    TsvReader sourceReader(sources.get());
+    return readItemSources(zoneReader, sourceReader, imported, error);
+}
+
+bool addItemSourcesFromText(std::string_view zoneText, std::string_view sourcesText,
+                            ServerImport& imported, std::string& error) {
+    TsvReader zoneReader(zoneText);
+    TsvReader sourceReader(sourcesText);
+    return readItemSources(zoneReader, sourceReader, imported, error);
+}
 
 std::string reportText(const ImportReport& report) {
     std::string label(tableLabel(report.table));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/haste_file.h"
+#include "data/weapon_origin.h"
 #include "engine/weapon.h"
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 namespace hiltmark {
 
 // The two tables of a game server's database that an import reads.
-enum class ServerTable { Items, Spells };
+enum class ServerTable { Items, Spells, Zones, Sources };
 
 // A row that could not be read (it is left out), or a remark on one that was
 // read but lacks something, with the line on which it starts.
@@ -39,6 +40,11 @@ struct ServerImport {
     std::vector<Weapon> weapons;
     std::vector<HasteItem> hasteItems;
     std::vector<ImportReport> reports;
+    // Every item of a weapon type, imported or not, by its number and name;
+    // where each comes from once addItemSources has read the zone tables.
+    WeaponSources sources;
+    // Whether addItemSources read the zone tables into them.
+    bool hasSources = false;
 };
 
 // Called now and then while the tables are read, with the bytes read so far
@@ -63,5 +69,18 @@ ServerImport importServerTables(const std::string& itemsPath, const std::string&
 
 // The same from tables held in memory.
 ServerImport importServerTablesFromText(std::string_view itemsText, std::string_view spellsText);
+
+// Reads the server's zone rows (short_name, long_name, expansion) and item
+// sources (item_id, zone, how: "loot" or "merchant") into the import's
+// sources: for every item of a weapon type, the zones by long name where it
+// drops and where it is sold, and its era, the earliest expansion (1 to 5)
+// among them. Rows of other items are passed over; a zone the zone table
+// lacks counts under its short name and for no era. False with the error
+// when a table cannot be opened or lacks a column; rows that cannot be read
+// are reported and left out.
+bool addItemSources(const std::string& zonePath, const std::string& sourcesPath,
+                    ServerImport& imported, std::string& error);
+bool addItemSourcesFromText(std::string_view zoneText, std::string_view sourcesText,
+                            ServerImport& imported, std::string& error);
 
 } // namespace hiltmark

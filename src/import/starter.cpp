@@ -36,6 +36,11 @@ WriteResult writeStarterFiles(const std::string& folder, const ServerImport& imp
     if (!weapons) {
         return weapons;
     }
+    const WriteResult sources =
+        writeSourcesFile(sourcesPathFor(utf8FromPath(dir / weaponFileName())), imported.sources);
+    if (!sources) {
+        return sources;
+    }
     return saveHasteItems(utf8FromPath(dir / hasteFileName()),
                           starterHasteItems(imported.hasteItems));
 }

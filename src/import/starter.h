@@ -20,8 +20,9 @@ std::string starterWeaponFileText(std::span<const Weapon> imported,
 // them in file order).
 std::vector<const HasteItem*> starterHasteItems(std::span<const HasteItem> imported);
 
-// Writes the two starter files into the folder from an import and the sample
-// weapons; stops at the first file that cannot be written.
+// Writes the starter files into the folder from an import and the sample
+// weapons: the weapon file, the sources beside it and the haste file; stops
+// at the first file that cannot be written.
 WriteResult writeStarterFiles(const std::string& folder, const ServerImport& imported,
                               std::span<const Weapon* const> samples);
 

@@ -2,6 +2,7 @@
 
 #include "data/safe_write.h"
 #include "data/weapon_list.h"
+#include "data/weapon_origin.h"
 #include "tools/finder_lines.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"
@@ -9,6 +10,7 @@
 #include "ui/weapon_editor_dialog.h"
 #include "ui_finder_dialog.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -50,11 +52,18 @@ FinderDialog::FinderDialog(const QString& primaryDpm, const QString& offHandDpm,
     ui.offEdit->setText(offHandDpm);
     ui.bothEdit->setText(totalDpm);
 
+    ui.eraCombo->addItem(QStringLiteral("any"));
+    for (int era = 1; era <= eraCount; ++era) {
+        ui.eraCombo->addItem(fromDataText(eraName(static_cast<Era>(era))));
+    }
+    setInventory({}, QString());
+    connect(ui.eraCombo, &QComboBox::activated, this, &FinderDialog::onCriterionChanged);
+
     const QList<QAbstractButton*> criteria{
-        ui.oneSlashCheck,  ui.twoSlashCheck,  ui.oneBluntCheck, ui.twoBluntCheck,
-        ui.onePierceCheck, ui.twoPierceCheck, ui.noDropCheck,   ui.nonMagicCheck,
-        ui.primaryRadio,   ui.offRadio,       ui.bothRadio,     ui.maxDelayCheck,
-        ui.minDelayCheck,  ui.minDamageCheck, ui.ratingRadio,   ui.alphaRadio};
+        ui.oneSlashCheck,  ui.twoSlashCheck, ui.oneBluntCheck, ui.twoBluntCheck,  ui.onePierceCheck,
+        ui.twoPierceCheck, ui.noDropCheck,   ui.nonMagicCheck, ui.primaryRadio,   ui.offRadio,
+        ui.bothRadio,      ui.maxDelayCheck, ui.minDelayCheck, ui.minDamageCheck, ui.ratingRadio,
+        ui.alphaRadio,     ui.ownedCheck,    ui.atHandRadio,   ui.bankRadio};
     for (QAbstractButton* box : criteria) {
         connect(box, &QAbstractButton::clicked, this, &FinderDialog::onCriterionChanged);
     }
@@ -69,6 +78,26 @@ FinderDialog::FinderDialog(const QString& primaryDpm, const QString& offHandDpm,
 }
 
 FinderDialog::~FinderDialog() = default;
+
+void FinderDialog::setInventory(std::vector<OwnedWeapon> owned, const QString& label) {
+    m_owned = std::move(owned);
+    const bool given = !label.isEmpty();
+    m_ui->inventoryLabel->setText(given ? label : QStringLiteral("(no inventory file read)"));
+    m_ui->ownedCheck->setEnabled(given);
+    if (!given) {
+        m_ui->ownedCheck->setChecked(false);
+    }
+    onCriterionChanged();
+}
+
+CandidateLimits FinderDialog::readLimits() const {
+    CandidateLimits limits;
+    limits.eraUpTo = static_cast<Era>(m_ui->eraCombo->currentIndex());
+    if (m_ui->ownedCheck->isChecked()) {
+        limits.owned = m_ui->bankRadio->isChecked() ? OwnedScope::AlsoBank : OwnedScope::AtHand;
+    }
+    return limits;
+}
 
 FinderQuery FinderDialog::readQuery() const {
     const ::Ui::FinderDialog& ui = *m_ui;
@@ -102,6 +131,9 @@ void FinderDialog::onCriterionChanged() {
     m_ui->twoSlashCheck->setEnabled(twoHandersAllowed);
     m_ui->twoBluntCheck->setEnabled(twoHandersAllowed);
     m_ui->twoPierceCheck->setEnabled(twoHandersAllowed);
+    const bool owned = m_ui->ownedCheck->isChecked();
+    m_ui->atHandRadio->setEnabled(owned);
+    m_ui->bankRadio->setEnabled(owned);
 }
 
 void FinderDialog::search() {
@@ -110,8 +142,8 @@ void FinderDialog::search() {
     std::vector<FinderResult> results;
     {
         const WaitCursor wait;
-        results =
-            runFinder(weaponList(), m_profile, m_primaryWeapon, m_offHandWeapon, m_settings, query);
+        results = runLimitedFinder(weaponList(), weaponSources(), m_owned, readLimits(), m_profile,
+                                   m_primaryWeapon, m_offHandWeapon, m_settings, query);
     }
     showResults(results, query.search);
 }
@@ -122,6 +154,8 @@ void FinderDialog::showResults(const std::vector<FinderResult>& results, FinderS
     for (const FinderResult& result : results) {
         auto* line = new QListWidgetItem(fromDataText(finderLine(result, search)));
         line->setData(weaponRole, QVariant::fromValue(reinterpret_cast<quintptr>(result.weapon)));
+        // Where the weapon lies and comes from, beside the line's own text.
+        line->setToolTip(fromDataText(whereText(*result.weapon, weaponSources(), m_owned)));
         list->addItem(line);
     }
     list->setUpdatesEnabled(true);

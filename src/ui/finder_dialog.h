@@ -1,8 +1,10 @@
 #pragma once
 
+#include "data/owned.h"
 #include "engine/character.h"
 #include "engine/settings.h"
 #include "engine/weapon.h"
+#include "tools/finder_candidates.h"
 #include "tools/finder_search.h"
 
 #include <QDialog>
@@ -19,7 +21,8 @@ namespace hiltmark::ui {
 
 // "Show me all weapons that are..." (template 131): the weapon types, two
 // eliminations, three bounds, a search for the primary hand, the off hand or
-// both hands with its DPM threshold, and the order; Go lists every weapon of
+// both hands with its DPM threshold, the order, the era and whether only owned
+// weapons count; Go lists every weapon of
 // the program's weapon list that qualifies, Save writes the list to a text
 // file, and a double-click opens a line's weapon in the information view.
 //
@@ -37,6 +40,11 @@ public:
                  QWidget* parent = nullptr);
     ~FinderDialog() override;
 
+    // The weapons of the program's list the character owns, from the
+    // inventory file the label names (its name and when it was written);
+    // "Only weapons I own" is offered only once a file is given.
+    void setInventory(std::vector<OwnedWeapon> owned, const QString& label);
+
     // Go: empties the list and shows the search's results and their count.
     void search();
     // Save: the lines as shown to a file the user picks; a failed write is
@@ -53,6 +61,7 @@ protected:
 
 private:
     FinderQuery readQuery() const;
+    CandidateLimits readLimits() const;
     // Any change of a criterion empties the list (the count stays) and, while
     // the off-hand search is chosen, disables the two-handed type boxes.
     void onCriterionChanged();
@@ -63,6 +72,7 @@ private:
     const Weapon* m_primaryWeapon;
     const Weapon* m_offHandWeapon;
     const CalcSettings& m_settings;
+    std::vector<OwnedWeapon> m_owned;
 };
 
 } // namespace hiltmark::ui

@@ -77,10 +77,32 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
         return false;
     }
 
-    const ServerImport imported = readTables(parent, toPathText(*items), toPathText(*spells));
+    // Where the weapons come from is optional: a cancelled chooser imports
+    // without it.
+    const std::optional<QString> zones = askForTable(
+        parent,
+        QStringLiteral("Import weapons: the server's zone table (Cancel: no sources and eras)"),
+        QFileInfo(*items).dir().filePath(QStringLiteral("zone.tsv")));
+    const std::optional<QString> sources =
+        zones ? askForTable(parent, QStringLiteral("Import weapons: the item sources"),
+                            QFileInfo(*items).dir().filePath(QStringLiteral("item_sources.tsv")))
+              : std::nullopt;
+    ServerImport imported = readTables(parent, toPathText(*items), toPathText(*spells));
     if (!imported.ok) {
         showMessage(parent, fromPathText(imported.error), MessageIcon::Warning);
         return false;
+    }
+    if (sources) {
+        std::string error;
+        bool read = false;
+        {
+            const WaitCursor wait;
+            read = addItemSources(toPathText(*zones), toPathText(*sources), imported, error);
+        }
+        if (!read) {
+            showMessage(parent, fromPathText(error), MessageIcon::Warning);
+            return false;
+        }
     }
     const QString remarks = fromDataText(importReportsText(imported.reports, shownReports));
     if (imported.weapons.empty() && imported.hasteItems.empty()) {

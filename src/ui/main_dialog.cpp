@@ -222,6 +222,7 @@ void MainDialog::buildMenus() {
         HasteFileDialog dialog(m_settings, this);
         dialog.exec();
     });
+    command(file, 32801, "Weapons I ow&n...", [this] { inventoryCommand(); });
     file->addSeparator();
     command(file, 32800, "&Import weapons from a server table...", [this] {
         // As after the Weapon File dialog's OK: both hands lose their choice.
@@ -342,6 +343,12 @@ void MainDialog::completeStartUp() {
     if (m_skipDefaultProfile || !loadProfile(defaultProfileName())) {
         restoreDefaults();
     }
+    // The inventory file of the last run, read quietly; "Weapons I own..."
+    // says when it cannot be read.
+    if (const QString path = rememberedInventoryPath(); !path.isEmpty()) {
+        QString error;
+        readInventoryInto(m_inventory, path, error);
+    }
     AnnouncementDialog::showAtStartup(nullptr);
 }
 
@@ -358,7 +365,56 @@ void MainDialog::findWeaponsCommand() {
     FinderDialog dialog(m_ui->primaryDpmEdit->text(), m_ui->offDpmEdit->text(),
                         m_ui->totalEdit->text(), m_profile, primaryChoice().carried(),
                         offHandChoice().carried(), m_settings, this);
+    if (m_inventory.loaded()) {
+        dialog.setInventory(m_inventory.match().owned, m_inventory.label());
+    }
     dialog.exec();
+}
+
+void MainDialog::inventoryCommand() {
+    InventoryDialog dialog(m_inventory, this);
+    dialog.exec();
+    if (dialog.handsRequested()) {
+        setHandsFromInventory();
+    }
+}
+
+void MainDialog::setHandsFromInventory() {
+    const InventoryMatch match = m_inventory.match();
+    auto indexOf = [](const QComboBox* box, const Weapon* weapon) {
+        for (int i = 0; i < box->count(); ++i) {
+            if (weaponAt(box, i) == weapon) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    QStringList notOffered;
+    if (const OwnedWeapon* worn = wornIn(match, "Primary")) {
+        const int index = indexOf(m_ui->primaryCombo, worn->weapon);
+        if (index >= 0) {
+            m_ui->primaryCombo->setCurrentIndex(index);
+            onPrimaryChanged();
+        } else {
+            notOffered.append(fromDataText(worn->weapon->name));
+        }
+    }
+    if (const OwnedWeapon* worn = wornIn(match, "Secondary")) {
+        const int index = indexOf(m_ui->offCombo, worn->weapon);
+        if (index >= 0 && m_ui->offCombo->isEnabled()) {
+            m_ui->offCombo->setCurrentIndex(index);
+            onOffHandChanged();
+        } else {
+            notOffered.append(fromDataText(worn->weapon->name));
+        }
+    }
+    if (!notOffered.isEmpty()) {
+        showMessage(this,
+                    QStringLiteral("Not offered for its hand here (class, the list's restrictions "
+                                   "or the hand it takes): %1.")
+                        .arg(notOffered.join(QStringLiteral(", "))),
+                    MessageIcon::Information);
+    }
 }
 
 void MainDialog::reloadWeaponList() {

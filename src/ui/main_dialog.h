@@ -5,6 +5,7 @@
 #include "engine/evaluation.h"
 #include "engine/reference.h"
 #include "engine/settings.h"
+#include "ui/inventory_dialog.h"
 
 #include <QDialog>
 #include <QString>
@@ -103,6 +104,13 @@ public:
     // "Find weapons...": the finder on the three DPM texts, the profile, the
     // two hands' weapons and the settings; nothing is read back.
     void findWeaponsCommand();
+    // "Weapons I ow&n...": the inventory file last read, read anew or another
+    // one; its "Set hands" chooses the weapons worn in Primary and Secondary.
+    void inventoryCommand();
+    // Chooses in each hand's selector the weapon the inventory shows worn
+    // there; one a selector does not offer is named in a message.
+    void setHandsFromInventory();
+    LoadedInventory& inventory() { return m_inventory; }
 
     // Every way of closing ends here: the profile is written, the help window
     // closed.
@@ -159,6 +167,7 @@ private:
     QAction* m_offWhyAction = nullptr;
     bool m_started = false;
     bool m_closing = false;
+    LoadedInventory m_inventory;
 };
 
 } // namespace hiltmark::ui

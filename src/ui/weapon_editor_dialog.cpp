@@ -1,6 +1,7 @@
 #include "ui/weapon_editor_dialog.h"
 
 #include "data/names.h"
+#include "data/weapon_origin.h"
 #include "engine/text.h"
 #include "ui/control_id.h"
 #include "ui/data_text.h"
@@ -122,8 +123,10 @@ WeaponEditorDialog::WeaponEditorDialog(WeaponOwner* owner, const Weapon* weapon,
     updateOkButton();
 
     if (m_readOnly) {
+        showOrigin(weapon);
         makeReadOnly();
     } else {
+        m_ui->originGroup->hide();
         m_ui->typeDisplay->hide();
         m_ui->typeDisplay->setEnabled(false);
     }
@@ -169,6 +172,24 @@ void WeaponEditorDialog::showWeapon(const Weapon& weapon) {
     m_ui->notesEdit->setPlainText(fromDataText(weapon.notes));
     m_showingNotes = false;
     m_notesLength = static_cast<int>(m_ui->notesEdit->toPlainText().size());
+}
+
+void WeaponEditorDialog::showOrigin(const Weapon* weapon) {
+    const ItemOrigin* origin = weapon != nullptr ? weaponSources().find(*weapon) : nullptr;
+    if (origin == nullptr) {
+        m_ui->eraEdit->setText(QStringLiteral("unknown (no known source)"));
+        return;
+    }
+    m_ui->eraEdit->setText(fromDataText(eraName(origin->era)));
+    auto lines = [](const std::vector<std::string>& zones) {
+        QStringList list;
+        for (const std::string& zone : zones) {
+            list.append(fromDataText(zone));
+        }
+        return list.isEmpty() ? QStringLiteral("(none known)") : list.join(QLatin1Char('\n'));
+    };
+    m_ui->dropsEdit->setPlainText(lines(origin->drops));
+    m_ui->merchantsEdit->setPlainText(lines(origin->merchants));
 }
 
 void WeaponEditorDialog::makeReadOnly() {

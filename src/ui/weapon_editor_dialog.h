@@ -51,6 +51,9 @@ private:
     // The weapon the controls describe, or nothing (after a warning) when
     // they hold something the weapon file cannot store.
     std::unique_ptr<Weapon> readWeapon();
+    // The information view's era, drop zones and merchant zones, from the
+    // sources kept beside the weapon file.
+    void showOrigin(const Weapon* weapon);
     void makeReadOnly();
     void updateOkButton();
     void onSpellTypeClicked();

@@ -1,5 +1,6 @@
 #include "cli_fixture.h"
 
+#include "data/weapon_origin.h"
 #include "engine/text.h"
 #include "import/server_tables_fixture.h"
 
@@ -128,7 +129,8 @@ TEST_F(ImportTest, MergesByNameKeepingOrReplacingTheFilesRecords) {
             }
         }
         EXPECT_EQ(haste[1].name, "Quick Sash"); // by name
-        EXPECT_EQ(dir.entryCount(), 2u);        // no temporary file left
+        // No temporary file left; the sources beside the weapon file are new.
+        EXPECT_EQ(dir.entryCount(), 3u);
     }
 }
 
@@ -149,7 +151,27 @@ TEST_F(ImportTest, IntoAFolderWithoutDataFilesBothAreMade) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Added 2 weapons and 2 haste items;"), std::string::npos) << r.out;
     EXPECT_EQ(loadHasteItems(empty.file(hasteFileName())).size(), 2u);
-    EXPECT_EQ(empty.entryCount(), 2u);
+    EXPECT_EQ(empty.entryCount(), 3u); // the sources beside the weapon file too
+}
+
+TEST_F(ImportTest, TheZoneTablesGiveEachWeaponsSourcesBesideTheWeaponFile) {
+    const std::string zones = tables.file("zone.tsv");
+    const std::string sources = tables.file("item_sources.tsv");
+    writeBytes(zones,
+               "short_name\tlong_name\tzoneidnumber\texpansion\nsebilis\tOld Sebilis\t89\t2\n");
+    writeBytes(sources, "item_id\tzone\thow\n2\tsebilis\tloot\n");
+    const Run r = runImport({"--zones", zones, "--sources", sources});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const WeaponSources kept = readSourcesFile(sourcesPathFor(weaponPath()));
+    ASSERT_NE(kept.find(2), nullptr);
+    EXPECT_EQ(*kept.find(2), (ItemOrigin{"Frost Blade", Era::Kunark, {"Old Sebilis"}, {}}));
+
+    EXPECT_EQ(runImport({"--zones", zones}).code, cli::exitUsage);
+    const Run missing = runImport({"--zones", tables.file("none.tsv"), "--sources", sources});
+    EXPECT_EQ(missing.code, cli::exitFileFailure);
+    EXPECT_NE(missing.err.find("Cannot open the zone table " + tables.file("none.tsv")),
+              std::string::npos)
+        << missing.err;
 }
 
 TEST_F(ImportTest, ErrorsAreNamedAndLeaveTheFilesAsTheyWere) {

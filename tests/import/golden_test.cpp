@@ -98,6 +98,17 @@ TEST_F(GoldenImport, TheStarterFilesAreThisImport) {
     }
     EXPECT_EQ(loadHasteItems(starter + "haste.1.85.txt"), expected)
         << "run scripts/make_starter.sh";
+
+    const std::string zones = test::sharedDataFile("takp/zone.tsv");
+    const std::string sources = test::sharedDataFile("takp/item_sources.tsv");
+    if (zones.empty() || sources.empty()) {
+        GTEST_SKIP() << "the server's zone and item source rows are not beside the project";
+    }
+    std::string error;
+    ASSERT_TRUE(addItemSources(zones, sources, imported, error)) << error;
+    EXPECT_TRUE(test::readBytes(starter + "weapon.1.85.sources.txt") ==
+                sourcesFileText(imported.sources))
+        << "run scripts/make_starter.sh";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "data/names.h"
 #include "data/temp_dir.h"
 #include "data/weapon_list.h"
+#include "data/weapon_origin.h"
 #include "import/server_tables_fixture.h"
 #include "ui/main_window_fixture.h"
 
@@ -78,10 +79,13 @@ TEST_F(ImportCommandTest, KeepAddsTheNewNamesAndReloadsTheLists) {
     prompts.answers = {MessageAnswer::Yes, MessageAnswer::No};
     command(importCommand);
 
-    ASSERT_EQ(prompts.openRequests.size(), 2u);
+    // The zone table is asked for and cancelled: the import goes on without it.
+    ASSERT_EQ(prompts.openRequests.size(), 3u);
     EXPECT_EQ(prompts.openRequests[0].title, "Import weapons: the server's item table");
     EXPECT_EQ(prompts.openRequests[1].title, "Import weapons: the server's spell table");
     EXPECT_EQ(prompts.openRequests[1].initialName, path("spells_new.tsv"));
+    EXPECT_EQ(prompts.openRequests[2].title,
+              "Import weapons: the server's zone table (Cancel: no sources and eras)");
     ASSERT_EQ(prompts.messages.size(), 3u);
     EXPECT_EQ(prompts.messages[0].text,
               "The server's tables hold 2 melee weapons and 1 haste item.\n\nAlready in your "
@@ -116,6 +120,22 @@ TEST_F(ImportCommandTest, KeepAddsTheNewNamesAndReloadsTheLists) {
     EXPECT_TRUE(window().findChildren<QProgressDialog*>().isEmpty());
 }
 
+TEST_F(ImportCommandTest, TheZoneTablesGiveTheWeaponsTheirSources) {
+    writeText(path("zone.tsv"), "short_name\tlong_name\tzoneidnumber\texpansion\n"
+                                "sebilis\tOld Sebilis\t89\t2\n");
+    writeText(path("item_sources.tsv"), "item_id\tzone\thow\n11\tsebilis\tloot\n");
+    chooseTables();
+    prompts.fileAnswers.push_back(path("zone.tsv"));
+    prompts.fileAnswers.push_back(path("item_sources.tsv"));
+    prompts.answers = {MessageAnswer::Yes, MessageAnswer::No};
+    command(importCommand);
+    ASSERT_EQ(prompts.openRequests.size(), 4u);
+    EXPECT_EQ(prompts.openRequests[3].initialName, path("item_sources.tsv"));
+    const WeaponSources sources = readSourcesFile(sourcesPathFor(weaponFileName()));
+    ASSERT_NE(sources.find(11), nullptr);
+    EXPECT_EQ(sources.find(11)->era, Era::Kunark);
+    EXPECT_EQ(sources.find(11)->drops, std::vector<std::string>{"Old Sebilis"});
+}
 TEST_F(ImportCommandTest, ReplaceTakesTheImportedRecords) {
     chooseTables();
     prompts.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
