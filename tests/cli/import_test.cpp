@@ -287,6 +287,7 @@ TEST_F(ImportTest, AnImportCutShortLeavesBothFilesOldOrTheNextRunMakesBothNew) {
         SCOPED_TRACE(c.what);
         writeBytes(weaponPath(), weaponBytes);
         writeBytes(hastePath(), hasteBytes);
+        std::filesystem::remove(sourcesPathFor(weaponPath()));
         const int status = importInChild(*this, [&c](FailingFileOperations& ops) {
             (c.atRename ? ops.beforeRename : ops.beforeWrite) = [&c](int n) {
                 if (n == c.number) {
@@ -310,11 +311,14 @@ TEST_F(ImportTest, AnImportCutShortLeavesBothFilesOldOrTheNextRunMakesBothNew) {
         if (c.taken) {
             EXPECT_EQ(readBytes(weaponPath()), newWeapons);
             EXPECT_EQ(readBytes(hastePath()), newHaste);
+            EXPECT_EQ(readBytes(sourcesPathFor(weaponPath())),
+                      readBytes(sourcesPathFor(whole.file(weaponFileName()))));
         } else {
             EXPECT_EQ(readBytes(weaponPath()), weaponBytes);
             EXPECT_EQ(readBytes(hastePath()), hasteBytes);
         }
-        EXPECT_EQ(dir.entryCount(), 2u);
+        // The weapons' sources come with the import, and nothing else is left.
+        EXPECT_EQ(dir.entryCount(), c.taken ? 3u : 2u);
     }
 }
 #endif
