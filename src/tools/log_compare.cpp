@@ -1,0 +1,406 @@
+#include "tools/log_compare.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace hiltmark {
+
+Interval wilsonInterval(std::uint64_t successes, std::uint64_t trials) {
+    if (trials == 0) {
+        return {0.0, 1.0};
+    }
+    const double n = static_cast<double>(trials);
+    const double p = static_cast<double>(std::min(successes, trials)) / n;
+    const double z2 = normal95 * normal95;
+    const double centre = (p + z2 / (2.0 * n)) / (1.0 + z2 / n);
+    const double half =
+        normal95 * std::sqrt(p * (1.0 - p) / n + z2 / (4.0 * n * n)) / (1.0 + z2 / n);
+    return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+double studentT975(std::uint64_t degreesOfFreedom) {
+    static constexpr std::array<double, 30> table = {
+        12.7062, 4.3027, 3.1824, 2.7764, 2.5706, 2.4469, 2.3646, 2.3060, 2.2622, 2.2281,
+        2.2010,  2.1788, 2.1604, 2.1448, 2.1314, 2.1199, 2.1098, 2.1009, 2.0930, 2.0860,
+        2.0796,  2.0739, 2.0687, 2.0639, 2.0595, 2.0555, 2.0518, 2.0484, 2.0452, 2.0423};
+    if (degreesOfFreedom == 0) {
+        degreesOfFreedom = 1;
+    }
+    if (degreesOfFreedom <= table.size()) {
+        return table[degreesOfFreedom - 1];
+    }
+    const double z = normal95;
+    const double v = static_cast<double>(degreesOfFreedom);
+    const double z3 = z * z * z;
+    const double z5 = z3 * z * z;
+    const double z7 = z5 * z * z;
+    return z + (z3 + z) / (4.0 * v) + (5.0 * z5 + 16.0 * z3 + 3.0 * z) / (96.0 * v * v) +
+           (3.0 * z7 + 19.0 * z5 + 17.0 * z3 - 15.0 * z) / (384.0 * v * v * v);
+}
+
+MeanEstimate meanEstimate(const std::vector<HitTally>& cells) {
+    MeanEstimate out;
+    double sum = 0.0;
+    for (const HitTally& cell : cells) {
+        out.count += cell.count;
+        sum += static_cast<double>(cell.damage) * static_cast<double>(cell.count);
+    }
+    if (out.count == 0) {
+        return out;
+    }
+    const double n = static_cast<double>(out.count);
+    out.mean = sum / n;
+    // Deviations from the mean, so that large hits lose no precision.
+    double squares = 0.0;
+    for (const HitTally& cell : cells) {
+        const double d = static_cast<double>(cell.damage) - out.mean;
+        squares += d * d * static_cast<double>(cell.count);
+    }
+    out.interval = {out.mean, out.mean};
+    if (out.count > 1) {
+        out.standardDeviation = std::sqrt(squares / (n - 1.0));
+        const double half = studentT975(out.count - 1) * out.standardDeviation / std::sqrt(n);
+        out.interval = {out.mean - half, out.mean + half};
+    }
+    return out;
+}
+
+namespace {
+
+// The score interval of a Poisson rate: n events over an exposure of t.
+Interval poissonRateInterval(double events, double exposure) {
+    if (exposure <= 0.0) {
+        return {};
+    }
+    const double z2 = normal95 * normal95;
+    const double half = normal95 * std::sqrt(events + z2 / 4.0);
+    return {std::max(0.0, events + z2 / 2.0 - half) / exposure,
+            (events + z2 / 2.0 + half) / exposure};
+}
+
+} // namespace
+
+SkillMeasure measureSkill(const SkillSample& sample, std::uint64_t longFightSeconds) {
+    SkillMeasure m;
+    m.skill = sample.skill;
+    double squares = 0.0;
+    bool first = true;
+    std::uint64_t modeCount = 0;
+    for (const HitTally& cell : sample.hits) {
+        m.landed += cell.count;
+        m.damage += static_cast<std::uint64_t>(cell.damage) * cell.count;
+        squares += static_cast<double>(cell.damage) * cell.damage * static_cast<double>(cell.count);
+        if (cell.count == 0) {
+            continue;
+        }
+        if (first) {
+            m.smallest = m.largest = cell.damage;
+            first = false;
+        }
+        m.smallest = std::min(m.smallest, cell.damage);
+        m.largest = std::max(m.largest, cell.damage);
+        // Among equal counts the damage seen first, as the statistics files say.
+        if (cell.count > modeCount) {
+            modeCount = cell.count;
+            m.mostFrequent = cell.damage;
+        }
+    }
+    m.mean = meanEstimate(sample.hits);
+    m.swings = m.landed + sample.misses + sample.avoided;
+    m.hitRate = m.swings == 0 ? 0.0 : static_cast<double>(m.landed) / m.swings;
+    m.hitRateInterval = wilsonInterval(m.landed, m.swings);
+
+    m.fights = sample.fights.size();
+    for (const FightSample& fight : sample.fights) {
+        m.fightSeconds += fight.seconds;
+        if (fight.seconds >= longFightSeconds && fight.rounds > 0) {
+            ++m.longFights;
+            m.longFightSeconds += fight.seconds;
+            m.longFightRounds += fight.rounds;
+            m.longFightSwings += fight.swings;
+        }
+    }
+    if (m.longFights > 0) {
+        // A fight's first round opens its time and its last one closes it:
+        // n rounds span n - 1 round times.
+        const double gaps = static_cast<double>(m.longFightRounds - m.longFights);
+        const double seconds = static_cast<double>(m.longFightSeconds);
+        m.roundsPerMinute = gaps * 60.0 / seconds;
+        const Interval perSecond = poissonRateInterval(gaps, seconds);
+        m.roundsInterval = {perSecond.low * 60.0, perSecond.high * 60.0};
+        const double fights = static_cast<double>(m.longFights);
+        m.roundsResolution = {gaps * 60.0 / (seconds + fights),
+                              gaps * 60.0 / std::max(1.0, seconds - fights)};
+
+        // Each round swings k or k + 1 times; the share with k + 1 is a rate.
+        const std::uint64_t rounds = m.longFightRounds;
+        const std::uint64_t k = m.longFightSwings / rounds;
+        m.swingsPerRound = static_cast<double>(m.longFightSwings) / static_cast<double>(rounds);
+        const Interval extra = wilsonInterval(m.longFightSwings - k * rounds, rounds);
+        m.swingsPerRoundInterval = {static_cast<double>(k) + extra.low,
+                                    static_cast<double>(k) + extra.high};
+    }
+    if (m.fightSeconds > 0) {
+        // Landed hits come as a Poisson stream with random damage: the
+        // variance of the damage over the time is the sum of the squares.
+        const double seconds = static_cast<double>(m.fightSeconds);
+        m.dpm = static_cast<double>(m.damage) * 60.0 / seconds;
+        const double half = normal95 * std::sqrt(squares) * 60.0 / seconds;
+        m.dpmInterval = {std::max(0.0, m.dpm - half), m.dpm + half};
+    }
+    return m;
+}
+
+int logSkillOfType(WeaponType type) {
+    switch (type) {
+    case WeaponType::OneHandSlash:
+    case WeaponType::TwoHandSlash:
+        return 0;
+    case WeaponType::OneHandBlunt:
+    case WeaponType::TwoHandBlunt:
+        return 1;
+    case WeaponType::OneHandPiercing:
+    case WeaponType::TwoHandPiercing:
+        return 2;
+    case WeaponType::Bash:
+        return 4;
+    case WeaponType::HandToHand:
+    case WeaponType::NoType:
+        break;
+    }
+    return -1;
+}
+
+namespace {
+
+struct HandFigures {
+    int skill = -1;
+    double rounds = 0.0;
+    double unhasted = 0.0;
+    double worn = 0.0;
+    double spell = 0.0;
+    double swingsPerMinute = 0.0; // double attack included
+    double smallest = 0.0;
+    double mostFrequent = 0.0;
+    double largest = 0.0;
+    double mean = 0.0;
+    double dpm = 0.0;
+    double ratingDpm = 0.0;
+};
+
+HandFigures handFigures(WeaponType type, const HandRating& rating, const RatingTerms& terms) {
+    HandFigures h;
+    h.skill = logSkillOfType(type);
+    if (terms.outcome != RatingTerms::Outcome::Rated || terms.hastenedSwings <= 0.0) {
+        h.skill = -1;
+        return h;
+    }
+    h.rounds = terms.hastenedSwings;
+    h.unhasted = terms.unhastedSwings;
+    h.worn = terms.wornHaste;
+    h.spell = terms.spellHasteEffect;
+    h.swingsPerMinute =
+        terms.swingsPerMinute * (terms.doubleAttack ? 1.0 + terms.doubleAttackChance : 1.0);
+    // The procs land on lines of their own; a hit line holds the rest.
+    const double procs = terms.procDirect + terms.procOverTime;
+    h.smallest = rating.minHit - procs;
+    h.mostFrequent = rating.modeHit - procs;
+    h.largest = rating.maxHit - procs;
+    h.mean = rating.meanHit - procs;
+    h.dpm = terms.curveDpm + terms.bonusDpm;
+    h.ratingDpm = rating.dpm;
+    return h;
+}
+
+} // namespace
+
+std::vector<SkillPrediction> predictSkills(HandChoice primary, HandChoice offHand,
+                                           const CharacterProfile& profile,
+                                           const CalcSettings& settings) {
+    std::vector<HandFigures> hands;
+    std::vector<bool> primaryHands;
+    if (primary.hasEntry()) {
+        RatingTerms terms;
+        const HandRating rating = ratePrimaryHand(primary, offHand, profile, settings, &terms);
+        const WeaponType type =
+            primary.carried() ? primary.carried()->type : bareHandWeapon(profile).type;
+        hands.push_back(handFigures(type, rating, terms));
+        primaryHands.push_back(true);
+    }
+    RatingTerms offTerms;
+    const OffHandRating off = rateOffHand(primary, offHand, profile, settings, &offTerms);
+    bool offIsBash = false;
+    if (off.rated) {
+        const WeaponType type = off.bash            ? WeaponType::Bash
+                                : offHand.carried() ? offHand.carried()->type
+                                                    : bareHandWeapon(profile).type;
+        offIsBash = off.bash;
+        hands.push_back(handFigures(type, off.rating, offTerms));
+        primaryHands.push_back(false);
+    }
+
+    std::vector<SkillPrediction> out;
+    for (int skill = 0; skill < splitSkillCount; ++skill) {
+        SkillPrediction p;
+        p.skill = skill;
+        p.hitChance = settings.hitChance;
+        double swings = 0.0;
+        double weightedMean = 0.0;
+        double mostSwings = -1.0;
+        bool any = false;
+        for (std::size_t i = 0; i < hands.size(); ++i) {
+            const HandFigures& h = hands[i];
+            if (h.skill != skill) {
+                continue;
+            }
+            if (!any) {
+                p.roundsPerMinute = h.rounds;
+                p.unhastedRounds = h.unhasted;
+                p.wornHaste = h.worn;
+                p.spellHasteEffect = h.spell;
+                p.smallest = h.smallest;
+                p.largest = h.largest;
+                any = true;
+            }
+            (primaryHands[i] ? p.primaryHand : p.offHand) = true;
+            p.bash = p.bash || (!primaryHands[i] && offIsBash);
+            p.smallest = std::min(p.smallest, h.smallest);
+            p.largest = std::max(p.largest, h.largest);
+            if (h.swingsPerMinute > mostSwings) {
+                mostSwings = h.swingsPerMinute;
+                p.mostFrequent = h.mostFrequent;
+            }
+            swings += h.swingsPerMinute;
+            weightedMean += h.mean * h.swingsPerMinute;
+            p.dpm += h.dpm;
+            p.ratingDpm += h.ratingDpm;
+        }
+        if (!any) {
+            continue;
+        }
+        p.swingsPerRound = swings / p.roundsPerMinute;
+        p.mean = swings > 0.0 ? weightedMean / swings : 0.0;
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::string verdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::TooSmall:
+        return "too small a sample";
+    case Verdict::Fits:
+        return "fits";
+    case Verdict::Above:
+        return "above the model";
+    case Verdict::Below:
+        return "below the model";
+    }
+    return {};
+}
+
+namespace {
+
+double ratioOf(double measured, double predicted) {
+    return predicted != 0.0 ? measured / predicted : 0.0;
+}
+
+ComparedFigure withInterval(std::string label, double measured, Interval interval, double predicted,
+                            bool enough) {
+    ComparedFigure f{std::move(label), measured, interval, predicted, ratioOf(measured, predicted),
+                     Verdict::TooSmall};
+    if (enough) {
+        f.verdict = interval.contains(predicted) ? Verdict::Fits
+                    : measured > predicted       ? Verdict::Above
+                                                 : Verdict::Below;
+    }
+    return f;
+}
+
+// The smallest and the largest hit have no interval: the log fits the model
+// as long as it stays inside the model's range.
+ComparedFigure extreme(std::string label, double measured, double predicted, bool enough,
+                       Verdict beyond, bool fitsWhenBelow) {
+    ComparedFigure f{
+        std::move(label), measured, std::nullopt, predicted, ratioOf(measured, predicted),
+        Verdict::TooSmall};
+    if (enough) {
+        const bool inside = fitsWhenBelow ? measured <= predicted : measured >= predicted;
+        f.verdict = inside ? Verdict::Fits : beyond;
+    }
+    return f;
+}
+
+} // namespace
+
+SkillComparison compareSkill(const SkillMeasure& m, const SkillPrediction& p) {
+    SkillComparison c;
+    c.measure = m;
+    c.prediction = p;
+    const bool hits = m.enoughHits();
+    const bool timed = hits && m.hasLongFight();
+    c.figures.push_back(withInterval("rounds per minute", m.roundsPerMinute, m.roundsInterval,
+                                     p.roundsPerMinute, timed));
+    c.figures.push_back(withInterval("swings per round", m.swingsPerRound, m.swingsPerRoundInterval,
+                                     p.swingsPerRound, timed));
+    c.figures.push_back(withInterval("hit rate", m.hitRate, m.hitRateInterval, p.hitChance, hits));
+    c.figures.push_back(
+        extreme("smallest hit", m.smallest, p.smallest, hits, Verdict::Below, false));
+    // The most frequent hit fits wherever it lies inside the model's range.
+    ComparedFigure mode{
+        "most frequent hit", static_cast<double>(m.mostFrequent),     std::nullopt,
+        p.mostFrequent,      ratioOf(m.mostFrequent, p.mostFrequent), Verdict::TooSmall};
+    if (hits) {
+        mode.verdict = m.mostFrequent < p.smallest  ? Verdict::Below
+                       : m.mostFrequent > p.largest ? Verdict::Above
+                                                    : Verdict::Fits;
+    }
+    c.figures.push_back(mode);
+    c.figures.push_back(extreme("largest hit", m.largest, p.largest, hits, Verdict::Above, true));
+    c.figures.push_back(withInterval("mean hit", m.mean.mean, m.mean.interval, p.mean, hits));
+    c.figures.push_back(withInterval("damage per minute", m.dpm, m.dpmInterval, p.dpm, timed));
+
+    if (m.hasLongFight() && p.unhastedRounds > 0.0) {
+        const double total = m.roundsPerMinute / p.unhastedRounds - 1.0;
+        c.impliedHaste = total;
+        c.impliedWornHaste = total - p.spellHasteEffect;
+        c.impliedSpellHaste = total - p.wornHaste;
+        c.dpmWithMeasuredRates = p.mean * m.hitRate * m.roundsPerMinute * m.swingsPerRound;
+    }
+    c.hitRateUsable = hits;
+    return c;
+}
+
+std::vector<SkillComparison> compareSkills(const std::vector<SkillSample>& samples,
+                                           const std::vector<SkillPrediction>& predictions,
+                                           std::uint64_t longFightSeconds) {
+    std::vector<SkillComparison> out;
+    for (const SkillPrediction& p : predictions) {
+        SkillSample empty;
+        empty.skill = p.skill;
+        const SkillSample* sample = &empty;
+        for (const SkillSample& s : samples) {
+            if (s.skill == p.skill) {
+                sample = &s;
+            }
+        }
+        out.push_back(compareSkill(measureSkill(*sample, longFightSeconds), p));
+    }
+    return out;
+}
+
+std::optional<double> usableHitRate(const std::vector<SkillComparison>& comparisons) {
+    const SkillComparison* best = nullptr;
+    for (const SkillComparison& c : comparisons) {
+        if (c.hitRateUsable && (!best || c.measure.swings > best->measure.swings)) {
+            best = &c;
+        }
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    return best->measure.hitRate;
+}
+
+} // namespace hiltmark
