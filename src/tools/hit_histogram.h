@@ -26,7 +26,7 @@ inline constexpr GraphPen barEdgePen{{0, 96, 160}, 1, false};
 inline constexpr Rgb barFill{150, 190, 225};
 inline constexpr GraphPen modelRangePen{{255, 0, 128}, 2, false}; // smallest and largest
 inline constexpr GraphPen modelModePen{{255, 0, 128}, 1, true};
-inline constexpr GraphPen modelMeanPen{{0, 128, 64}, 2, false};
+inline constexpr GraphPen modelMeanPen{{224, 128, 0}, 2, false};
 
 // The picture's size: 573 by 360 pixels.
 GraphRect histogramArea();
