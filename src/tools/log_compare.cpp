@@ -1,5 +1,7 @@
 #include "tools/log_compare.h"
 
+#include "engine/text.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -306,10 +308,21 @@ double ratioOf(double measured, double predicted) {
     return predicted != 0.0 ? measured / predicted : 0.0;
 }
 
-ComparedFigure withInterval(std::string label, double measured, Interval interval, double predicted,
-                            bool enough) {
-    ComparedFigure f{std::move(label), measured, interval, predicted, ratioOf(measured, predicted),
-                     Verdict::TooSmall};
+ComparedFigure figure(std::string label, int decimals, double measured,
+                      std::optional<Interval> interval, double predicted) {
+    ComparedFigure f;
+    f.label = std::move(label);
+    f.decimals = decimals;
+    f.measured = measured;
+    f.interval = interval;
+    f.predicted = predicted;
+    f.ratio = ratioOf(measured, predicted);
+    return f;
+}
+
+ComparedFigure withInterval(std::string label, int decimals, double measured, Interval interval,
+                            double predicted, bool enough) {
+    ComparedFigure f = figure(std::move(label), decimals, measured, interval, predicted);
     if (enough) {
         f.verdict = interval.contains(predicted) ? Verdict::Fits
                     : measured > predicted       ? Verdict::Above
@@ -322,9 +335,7 @@ ComparedFigure withInterval(std::string label, double measured, Interval interva
 // as long as it stays inside the model's range.
 ComparedFigure extreme(std::string label, double measured, double predicted, bool enough,
                        Verdict beyond, bool fitsWhenBelow) {
-    ComparedFigure f{
-        std::move(label), measured, std::nullopt, predicted, ratioOf(measured, predicted),
-        Verdict::TooSmall};
+    ComparedFigure f = figure(std::move(label), 0, measured, std::nullopt, predicted);
     if (enough) {
         const bool inside = fitsWhenBelow ? measured <= predicted : measured >= predicted;
         f.verdict = inside ? Verdict::Fits : beyond;
@@ -340,17 +351,18 @@ SkillComparison compareSkill(const SkillMeasure& m, const SkillPrediction& p) {
     c.prediction = p;
     const bool hits = m.enoughHits();
     const bool timed = hits && m.hasLongFight();
-    c.figures.push_back(withInterval("rounds per minute", m.roundsPerMinute, m.roundsInterval,
+    c.figures.push_back(withInterval("rounds per minute", 2, m.roundsPerMinute, m.roundsInterval,
                                      p.roundsPerMinute, timed));
-    c.figures.push_back(withInterval("swings per round", m.swingsPerRound, m.swingsPerRoundInterval,
-                                     p.swingsPerRound, timed));
-    c.figures.push_back(withInterval("hit rate", m.hitRate, m.hitRateInterval, p.hitChance, hits));
+    c.figures.push_back(withInterval("swings per round", 2, m.swingsPerRound,
+                                     m.swingsPerRoundInterval, p.swingsPerRound, timed));
+    c.figures.push_back(
+        withInterval("hit rate", 1, m.hitRate, m.hitRateInterval, p.hitChance, hits));
+    c.figures.back().share = true;
     c.figures.push_back(
         extreme("smallest hit", m.smallest, p.smallest, hits, Verdict::Below, false));
     // The most frequent hit fits wherever it lies inside the model's range.
-    ComparedFigure mode{
-        "most frequent hit", static_cast<double>(m.mostFrequent),     std::nullopt,
-        p.mostFrequent,      ratioOf(m.mostFrequent, p.mostFrequent), Verdict::TooSmall};
+    ComparedFigure mode =
+        figure("most frequent hit", 0, m.mostFrequent, std::nullopt, p.mostFrequent);
     if (hits) {
         mode.verdict = m.mostFrequent < p.smallest  ? Verdict::Below
                        : m.mostFrequent > p.largest ? Verdict::Above
@@ -358,8 +370,8 @@ SkillComparison compareSkill(const SkillMeasure& m, const SkillPrediction& p) {
     }
     c.figures.push_back(mode);
     c.figures.push_back(extreme("largest hit", m.largest, p.largest, hits, Verdict::Above, true));
-    c.figures.push_back(withInterval("mean hit", m.mean.mean, m.mean.interval, p.mean, hits));
-    c.figures.push_back(withInterval("damage per minute", m.dpm, m.dpmInterval, p.dpm, timed));
+    c.figures.push_back(withInterval("mean hit", 2, m.mean.mean, m.mean.interval, p.mean, hits));
+    c.figures.push_back(withInterval("damage per minute", 0, m.dpm, m.dpmInterval, p.dpm, timed));
 
     if (m.hasLongFight() && p.unhastedRounds > 0.0) {
         const double total = m.roundsPerMinute / p.unhastedRounds - 1.0;
@@ -388,6 +400,86 @@ std::vector<SkillComparison> compareSkills(const std::vector<SkillSample>& sampl
         out.push_back(compareSkill(measureSkill(*sample, longFightSeconds), p));
     }
     return out;
+}
+
+namespace {
+
+std::string figureText(double value, int decimals, bool share) {
+    return share ? formatText("%.*f%%", decimals, value * 100.0)
+                 : formatText("%.*f", decimals, value);
+}
+
+} // namespace
+
+std::vector<FigureRow> comparisonRows(const SkillComparison& c) {
+    std::vector<FigureRow> rows;
+    for (const ComparedFigure& f : c.figures) {
+        FigureRow row;
+        row.label = f.label;
+        row.measured = figureText(f.measured, f.decimals, f.share);
+        if (f.interval) {
+            row.interval = figureText(f.interval->low, f.decimals, f.share) + " - " +
+                           figureText(f.interval->high, f.decimals, f.share);
+        }
+        row.predicted = figureText(f.predicted, std::max(f.decimals, 2), f.share);
+        row.ratio = f.predicted != 0.0 ? formatText("%.2f", f.ratio) : std::string("-");
+        row.verdict = verdictText(f.verdict);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string comparisonHeading(const SkillComparison& c) {
+    const SkillPrediction& p = c.prediction;
+    const char* hands = p.bash                       ? "shield bash"
+                        : p.primaryHand && p.offHand ? "both hands"
+                        : p.primaryHand              ? "primary hand"
+                                                     : "off hand";
+    return std::string(splitSkillName(p.skill)) + ", " + hands;
+}
+
+std::vector<std::string> comparisonNotes(const SkillComparison& c, std::uint64_t longFightSeconds) {
+    const SkillMeasure& m = c.measure;
+    std::vector<std::string> notes;
+    notes.push_back(formatText(
+        "%llu landed hits of %llu swings (%llu missed or avoided) in %llu fights, %llu of "
+        "them at least %llu s long.",
+        static_cast<unsigned long long>(m.landed), static_cast<unsigned long long>(m.swings),
+        static_cast<unsigned long long>(m.swings - m.landed),
+        static_cast<unsigned long long>(m.fights), static_cast<unsigned long long>(m.longFights),
+        static_cast<unsigned long long>(longFightSeconds)));
+    if (!m.enoughHits()) {
+        notes.push_back(formatText("Too small a sample: %llu landed hits; at least %llu are "
+                                   "needed for a verdict.",
+                                   static_cast<unsigned long long>(m.landed),
+                                   static_cast<unsigned long long>(smallestHitSample)));
+    }
+    if (!m.hasLongFight()) {
+        notes.push_back(formatText("Too small a sample for the round rate, the swings per round "
+                                   "and the DPM: no fight lasted %llu s.",
+                                   static_cast<unsigned long long>(longFightSeconds)));
+        return notes;
+    }
+    notes.push_back(formatText(
+        "The time stamps have one-second resolution: each fight may be up to a second longer or "
+        "shorter than it reads, which alone puts the round rate anywhere from %.2f to %.2f.",
+        m.roundsResolution.low, m.roundsResolution.high));
+    if (c.impliedHaste) {
+        notes.push_back(formatText(
+            "The measured round rate implies a haste of %.1f%%: a worn haste of %.1f%% with the "
+            "model's spell haste of %.1f%%, or a spell haste of %.1f%% with the model's worn "
+            "haste of %.1f%%.",
+            *c.impliedHaste * 100.0, *c.impliedWornHaste * 100.0,
+            c.prediction.spellHasteEffect * 100.0, *c.impliedSpellHaste * 100.0,
+            c.prediction.wornHaste * 100.0));
+    }
+    if (c.dpmWithMeasuredRates) {
+        notes.push_back(formatText(
+            "With the measured round rate, swings per round and hit rate the model gives %.0f "
+            "DPM; what is left to the measured %.0f DPM is the spread of the hit.",
+            *c.dpmWithMeasuredRates, m.dpm));
+    }
+    return notes;
 }
 
 std::optional<double> usableHitRate(const std::vector<SkillComparison>& comparisons) {

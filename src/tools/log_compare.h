@@ -154,6 +154,8 @@ std::string verdictText(Verdict verdict);
 
 struct ComparedFigure {
     std::string label;
+    int decimals = 2;   // as the figure is shown
+    bool share = false; // shown as a percentage
     double measured = 0.0;
     std::optional<Interval> interval; // none for a figure without one
     double predicted = 0.0;
@@ -189,6 +191,28 @@ std::vector<SkillComparison>
 compareSkills(const std::vector<SkillSample>& samples,
               const std::vector<SkillPrediction>& predictions,
               std::uint64_t longFightSeconds = defaultLongFightSeconds);
+
+// A comparison's figures as they are shown, one row each: the label, the
+// measured figure, its interval ("12.30 - 14.10", empty without one), the
+// predicted figure, the ratio and the verdict.
+struct FigureRow {
+    std::string label;
+    std::string measured;
+    std::string interval;
+    std::string predicted;
+    std::string ratio;
+    std::string verdict;
+};
+std::vector<FigureRow> comparisonRows(const SkillComparison& comparison);
+
+// "slash, primary hand", "slash, both hands", "bash, shield bash".
+std::string comparisonHeading(const SkillComparison& comparison);
+
+// What the figures rest on and what a player can act on, as sentences: the
+// sample, the fights, the time stamps' effect on the round rate, the implied
+// haste, the DPM with the measured rates.
+std::vector<std::string> comparisonNotes(const SkillComparison& comparison,
+                                         std::uint64_t longFightSeconds = defaultLongFightSeconds);
 
 // The hit rate a comparison offers to carry into the settings: the measured
 // rate of the usable skill with the most swings; empty when none is usable.

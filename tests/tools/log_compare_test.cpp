@@ -211,6 +211,28 @@ TEST(CompareSkill, VerdictsAndRatios) {
     EXPECT_EQ(d.figures[6].verdict, Verdict::Below);
 }
 
+TEST(CompareSkill, RowsAndNotesAsShown) {
+    const SkillComparison c = compareSkill(measureSkill(steadyFight()), modelOfSteadyFight());
+    const std::vector<FigureRow> rows = comparisonRows(c);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[2].label, "hit rate");
+    EXPECT_EQ(rows[2].measured, "95.2%");
+    EXPECT_EQ(rows[2].predicted, "95.00%");
+    EXPECT_EQ(rows[2].verdict, "fits");
+    EXPECT_EQ(rows[3].interval, "");
+    EXPECT_EQ(rows[3].measured, "10");
+    EXPECT_EQ(rows[0].ratio, "1.00");
+    EXPECT_EQ(comparisonHeading(c), "slash, off hand");
+
+    const std::vector<std::string> notes = comparisonNotes(c);
+    ASSERT_EQ(notes.size(), 4u);
+    EXPECT_EQ(notes[0], "40 landed hits of 42 swings (2 missed or avoided) in 2 fights, 1 of them "
+                        "at least 30 s long.");
+    EXPECT_NE(notes[1].find("from 19.67 to 20.34"), std::string::npos) << notes[1];
+    EXPECT_NE(notes[2].find("a haste of 25.0%"), std::string::npos) << notes[2];
+    EXPECT_NE(notes[3].find("the model gives 1124 DPM"), std::string::npos) << notes[3];
+}
+
 TEST(CompareSkill, TooSmallASample) {
     // Too few landed hits: no verdict at all.
     SkillSample few = steadyFight();
@@ -220,6 +242,8 @@ TEST(CompareSkill, TooSmallASample) {
         EXPECT_EQ(f.verdict, Verdict::TooSmall) << f.label;
     }
     EXPECT_FALSE(c.hitRateUsable);
+    EXPECT_EQ(comparisonNotes(c)[1],
+              "Too small a sample: 29 landed hits; at least 30 are needed for a verdict.");
 
     // Enough hits but no fight long enough: only the figures of time lack a
     // verdict, and nothing is implied.
@@ -233,6 +257,9 @@ TEST(CompareSkill, TooSmallASample) {
     EXPECT_FALSE(d.impliedHaste.has_value());
     EXPECT_FALSE(d.dpmWithMeasuredRates.has_value());
     EXPECT_TRUE(d.hitRateUsable);
+    EXPECT_EQ(comparisonNotes(d).back(),
+              "Too small a sample for the round rate, the swings per round and the DPM: no fight "
+              "lasted 30 s.");
 }
 
 TEST(CompareSkills, EveryPredictedSkillAndTheUsableHitRate) {
