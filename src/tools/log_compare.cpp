@@ -115,42 +115,47 @@ SkillMeasure measureSkill(const SkillSample& sample, std::uint64_t longFightSeco
 
     m.fights = sample.fights.size();
     for (const FightSample& fight : sample.fights) {
-        m.fightSeconds += fight.seconds;
         if (fight.seconds >= longFightSeconds && fight.rounds > 0) {
             ++m.longFights;
             m.longFightSeconds += fight.seconds;
             m.longFightRounds += fight.rounds;
             m.longFightSwings += fight.swings;
+            m.longFightLanded += fight.landed;
+            m.longFightDamage += fight.damage;
         }
     }
-    if (m.longFights > 0) {
-        // A fight's first round opens its time and its last one closes it:
-        // n rounds span n - 1 round times.
-        const double gaps = static_cast<double>(m.longFightRounds - m.longFights);
-        const double seconds = static_cast<double>(m.longFightSeconds);
-        m.roundsPerMinute = gaps * 60.0 / seconds;
-        const Interval perSecond = poissonRateInterval(gaps, seconds);
-        m.roundsInterval = {perSecond.low * 60.0, perSecond.high * 60.0};
-        const double fights = static_cast<double>(m.longFights);
-        m.roundsResolution = {gaps * 60.0 / (seconds + fights),
-                              gaps * 60.0 / std::max(1.0, seconds - fights)};
+    if (m.longFights == 0) {
+        return m;
+    }
+    // A fight's first round opens its time and its last one closes it: n
+    // rounds span n - 1 round times.
+    const double rounds = static_cast<double>(m.longFightRounds);
+    const double gaps = rounds - static_cast<double>(m.longFights);
+    const double seconds = static_cast<double>(m.longFightSeconds);
+    m.roundsPerMinute = gaps * 60.0 / seconds;
+    const Interval perSecond = poissonRateInterval(gaps, seconds);
+    m.roundsInterval = {perSecond.low * 60.0, perSecond.high * 60.0};
+    const double fights = static_cast<double>(m.longFights);
+    m.roundsResolution = {gaps * 60.0 / (seconds + fights),
+                          gaps * 60.0 / std::max(1.0, seconds - fights)};
 
-        // Each round swings k or k + 1 times; the share with k + 1 is a rate.
-        const std::uint64_t rounds = m.longFightRounds;
-        const std::uint64_t k = m.longFightSwings / rounds;
-        m.swingsPerRound = static_cast<double>(m.longFightSwings) / static_cast<double>(rounds);
-        const Interval extra = wilsonInterval(m.longFightSwings - k * rounds, rounds);
-        m.swingsPerRoundInterval = {static_cast<double>(k) + extra.low,
-                                    static_cast<double>(k) + extra.high};
-    }
-    if (m.fightSeconds > 0) {
-        // Landed hits come as a Poisson stream with random damage: the
-        // variance of the damage over the time is the sum of the squares.
-        const double seconds = static_cast<double>(m.fightSeconds);
-        m.dpm = static_cast<double>(m.damage) * 60.0 / seconds;
-        const double half = normal95 * std::sqrt(squares) * 60.0 / seconds;
-        m.dpmInterval = {std::max(0.0, m.dpm - half), m.dpm + half};
-    }
+    // Each round swings k or k + 1 times; the share with k + 1 is a rate.
+    const std::uint64_t k = m.longFightSwings / m.longFightRounds;
+    m.swingsPerRound = static_cast<double>(m.longFightSwings) / rounds;
+    const Interval extra =
+        wilsonInterval(m.longFightSwings - k * m.longFightRounds, m.longFightRounds);
+    m.swingsPerRoundInterval = {static_cast<double>(k) + extra.low,
+                                static_cast<double>(k) + extra.high};
+
+    // The damage of a round times the rounds of a minute. The hits come as a
+    // Poisson stream of random damage, so the damage's variance is the sum of
+    // the hits' squares, here the long fights' share of all of them.
+    const double perMinute = gaps / rounds * 60.0 / seconds;
+    m.dpm = static_cast<double>(m.longFightDamage) * perMinute;
+    const double meanSquare = m.landed > 0 ? squares / static_cast<double>(m.landed) : 0.0;
+    const double half =
+        normal95 * std::sqrt(meanSquare * static_cast<double>(m.longFightLanded)) * perMinute;
+    m.dpmInterval = {std::max(0.0, m.dpm - half), m.dpm + half};
     return m;
 }
 

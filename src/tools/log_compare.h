@@ -49,11 +49,15 @@ struct MeanEstimate {
 };
 MeanEstimate meanEstimate(const std::vector<HitTally>& cells);
 
-// One fight: a run of the character's melee lines with no long gap, as the
-// splitter counts it for one skill.
+// One fight, as far as one skill swung in it: a run of the character's melee
+// lines with no long gap.
 struct FightSample {
     std::uint64_t seconds = 0; // from its first time stamp to its last
-    std::uint64_t swings = 0;  // landed, missed and avoided
+    std::uint64_t swings = 0;  // of the skill: landed, missed and avoided
+    std::uint64_t landed = 0;
+    std::uint64_t damage = 0;
+    // The rounds the time stamps imply: the seconds holding a weapon swing,
+    // or for a skill with a timer of its own (bash, kick) its swings.
     std::uint64_t rounds = 0;
 };
 
@@ -62,7 +66,7 @@ struct SkillSample {
     int skill = 0;              // the splitter's skill index
     std::vector<HitTally> hits; // landed hits, normal and critical together
     std::uint64_t misses = 0;
-    std::uint64_t avoided = 0; // parried, riposted, dodged, blocked
+    std::uint64_t avoided = 0; // parried, riposted, dodged, blocked and the like
     std::vector<FightSample> fights;
 };
 
@@ -82,7 +86,8 @@ struct SkillMeasure {
     std::uint64_t longFightSeconds = 0;
     std::uint64_t longFightRounds = 0;
     std::uint64_t longFightSwings = 0;
-    std::uint64_t fightSeconds = 0; // of every fight
+    std::uint64_t longFightLanded = 0;
+    std::uint64_t longFightDamage = 0;
 
     double hitRate = 0.0;
     Interval hitRateInterval;
@@ -98,7 +103,7 @@ struct SkillMeasure {
     std::uint32_t mostFrequent = 0;
     std::uint32_t largest = 0;
     MeanEstimate mean;
-    // The landed damage over every fight's seconds.
+    // The landed damage of the long fights per round times the round rate.
     double dpm = 0.0;
     Interval dpmInterval;
 

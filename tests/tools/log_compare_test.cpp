@@ -57,25 +57,26 @@ TEST(MeanEstimate, StudentsSleepData) {
 }
 
 // Forty hits of 10 to 49 in one fight of 60 seconds with 21 rounds (one every
-// three seconds), 42 swings of which two missed.
+// three seconds), 42 swings of which two missed; a short fight of two more
+// swings, a miss and a parry, that does not count for the round rate.
 SkillSample steadyFight() {
     SkillSample s;
     s.skill = 0;
     for (std::uint32_t d = 10; d < 50; ++d) {
         s.hits.push_back({d, 1});
     }
-    s.misses = 1;
-    s.avoided = 1;
-    s.fights = {{60, 42, 21}, {5, 2, 2}};
+    s.misses = 2;
+    s.avoided = 2;
+    s.fights = {{60, 42, 40, 1180, 21}, {5, 2, 0, 0, 2}};
     return s;
 }
 
 TEST(MeasureSkill, RatesOverTheLongFights) {
     const SkillMeasure m = measureSkill(steadyFight());
     EXPECT_EQ(m.landed, 40u);
-    EXPECT_EQ(m.swings, 42u);
-    EXPECT_DOUBLE_EQ(m.hitRate, 40.0 / 42.0);
-    EXPECT_EQ(m.hitRateInterval, wilsonInterval(40, 42));
+    EXPECT_EQ(m.swings, 44u);
+    EXPECT_DOUBLE_EQ(m.hitRate, 40.0 / 44.0);
+    EXPECT_EQ(m.hitRateInterval, wilsonInterval(40, 44));
     EXPECT_EQ(m.fights, 2u);
     EXPECT_EQ(m.longFights, 1u); // the 5-second fight is too short to count
     // 21 rounds are 20 round times in 60 seconds.
@@ -90,8 +91,8 @@ TEST(MeasureSkill, RatesOverTheLongFights) {
     EXPECT_EQ(m.largest, 49u);
     EXPECT_EQ(m.mostFrequent, 10u); // all equal: the first seen
     EXPECT_DOUBLE_EQ(m.mean.mean, 29.5);
-    // 1180 damage over 65 seconds of fights.
-    EXPECT_DOUBLE_EQ(m.dpm, 1180.0 * 60.0 / 65.0);
+    // 1180 damage in 21 rounds, at 20 rounds a minute.
+    EXPECT_DOUBLE_EQ(m.dpm, 1180.0 / 21.0 * 20.0);
     EXPECT_TRUE(m.dpmInterval.contains(m.dpm));
     EXPECT_TRUE(m.enoughHits());
 
@@ -193,7 +194,7 @@ TEST(CompareSkill, VerdictsAndRatios) {
     EXPECT_NEAR(*c.impliedHaste, 0.25, 1e-12);
     EXPECT_NEAR(*c.impliedWornHaste, 0.25, 1e-12);
     EXPECT_NEAR(*c.impliedSpellHaste, 0.0, 1e-12);
-    EXPECT_NEAR(*c.dpmWithMeasuredRates, 29.5 * 40.0 / 42.0 * 20.0 * 2.0, 1e-9);
+    EXPECT_NEAR(*c.dpmWithMeasuredRates, 29.5 * 40.0 / 44.0 * 20.0 * 2.0, 1e-9);
     EXPECT_TRUE(c.hitRateUsable);
 
     SkillPrediction slower = modelOfSteadyFight();
@@ -216,7 +217,7 @@ TEST(CompareSkill, RowsAndNotesAsShown) {
     const std::vector<FigureRow> rows = comparisonRows(c);
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[2].label, "hit rate");
-    EXPECT_EQ(rows[2].measured, "95.2%");
+    EXPECT_EQ(rows[2].measured, "90.9%");
     EXPECT_EQ(rows[2].predicted, "95.00%");
     EXPECT_EQ(rows[2].verdict, "fits");
     EXPECT_EQ(rows[3].interval, "");
@@ -226,11 +227,11 @@ TEST(CompareSkill, RowsAndNotesAsShown) {
 
     const std::vector<std::string> notes = comparisonNotes(c);
     ASSERT_EQ(notes.size(), 4u);
-    EXPECT_EQ(notes[0], "40 landed hits of 42 swings (2 missed or avoided) in 2 fights, 1 of them "
+    EXPECT_EQ(notes[0], "40 landed hits of 44 swings (4 missed or avoided) in 2 fights, 1 of them "
                         "at least 30 s long.");
     EXPECT_NE(notes[1].find("from 19.67 to 20.34"), std::string::npos) << notes[1];
     EXPECT_NE(notes[2].find("a haste of 25.0%"), std::string::npos) << notes[2];
-    EXPECT_NE(notes[3].find("the model gives 1124 DPM"), std::string::npos) << notes[3];
+    EXPECT_NE(notes[3].find("the model gives 1073 DPM"), std::string::npos) << notes[3];
 }
 
 TEST(CompareSkill, TooSmallASample) {
@@ -248,7 +249,7 @@ TEST(CompareSkill, TooSmallASample) {
     // Enough hits but no fight long enough: only the figures of time lack a
     // verdict, and nothing is implied.
     SkillSample shortFights = steadyFight();
-    shortFights.fights = {{29, 30, 10}, {20, 12, 7}};
+    shortFights.fights = {{29, 30, 28, 800, 10}, {20, 12, 12, 380, 7}};
     const SkillComparison d = compareSkill(measureSkill(shortFights), modelOfSteadyFight());
     EXPECT_EQ(d.figures[0].verdict, Verdict::TooSmall);
     EXPECT_EQ(d.figures[1].verdict, Verdict::TooSmall);
@@ -271,7 +272,7 @@ TEST(CompareSkills, EveryPredictedSkillAndTheUsableHitRate) {
     EXPECT_EQ(all[1].measure.skill, 4);
     EXPECT_EQ(all[1].measure.landed, 0u);
     EXPECT_EQ(all[1].figures[2].verdict, Verdict::TooSmall);
-    EXPECT_DOUBLE_EQ(*usableHitRate(all), 40.0 / 42.0);
+    EXPECT_DOUBLE_EQ(*usableHitRate(all), 40.0 / 44.0);
     EXPECT_FALSE(usableHitRate({all[1]}).has_value());
 }
 
