@@ -1,10 +1,12 @@
 #include "tools/log_split.h"
 
+#include "data/safe_write.h"
 #include "data/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -164,7 +166,7 @@ TEST_F(SplitTest, CriticalMessagesMarkTheNamedCharactersNextHitOnly) {
     EXPECT_EQ(report.stop, SplitStop::EndOfLog);
     EXPECT_TRUE(report.errors.empty());
     EXPECT_EQ(report.hits, 6u);
-    splitter->finish();
+    EXPECT_TRUE(splitter->commit().empty());
 
     EXPECT_EQ(read("kick_critdata.txt"), at(log[3]) + "\r\n");
     EXPECT_EQ(read("kick_data.txt"), at(log[4]) + "\r\n");
@@ -187,39 +189,71 @@ TEST_F(SplitTest, AnEmptyLineEndsAGoAndTheNextGoReadsOnAndAddsABlock) {
         const std::vector<std::string> log = {
             "You slash a rat for 10 points of damage.", "You slash a rat for 20 points of damage.",
             "Bob Scores a critical hit!(40)", "", "You slash a rat for 30 points of damage."};
-        auto splitter = open(lines(log, lineBreak));
-
-        EXPECT_EQ(splitter->go("Bob", "one").stop, SplitStop::EmptyLine);
+        auto one = open(lines(log, lineBreak));
+        EXPECT_EQ(one->go("Bob", "one").stop, SplitStop::EmptyLine);
+        EXPECT_TRUE(one->commit().empty());
         const std::string first = read("slash_stats.txt");
         EXPECT_EQ(read("slash_data.txt"), at(log[0]) + "\r\n" + at(log[1]) + "\r\n");
         EXPECT_NE(first.find("Sample size: 2 hits "), std::string::npos);
 
-        EXPECT_EQ(splitter->go("Bob", "two").stop, SplitStop::EndOfLog);
+        auto two = open(lines(log, lineBreak));
+        EXPECT_EQ(two->go("Bob", "one").stop, SplitStop::EmptyLine);
+        EXPECT_EQ(two->go("Bob", "two").stop, SplitStop::EndOfLog);
+        // After the end a Go writes nothing.
+        const SplitReport after = two->go("Bob", "three");
+        EXPECT_EQ(after.stop, SplitStop::NothingToRead);
+        EXPECT_EQ(after.hits, 0u);
+        EXPECT_TRUE(two->commit().empty());
         const std::string both = read("slash_stats.txt");
         ASSERT_TRUE(both.starts_with(first));
         const std::string second = both.substr(first.size());
         EXPECT_TRUE(second.starts_with("Character: Bob\r\nNote: two\r\n\r\nSample size: 3 hits "))
             << second;
+        EXPECT_EQ(second.find("Note: three"), std::string::npos);
         EXPECT_NE(second.find("Mean hit: 20\r\n"), std::string::npos);
         EXPECT_EQ(read("slash_data.txt"),
                   at(log[0]) + "\r\n" + at(log[1]) + "\r\n" + at(log[4]) + "\r\n");
-
-        // After the end a Go writes nothing.
-        EXPECT_EQ(splitter->go("Bob", "three").stop, SplitStop::NothingToRead);
-        EXPECT_EQ(read("slash_stats.txt"), both);
-        splitter->finish();
         EXPECT_EQ(outputFiles(), (std::set<std::string>{"slash_data.txt", "slash_stats.txt"}));
     }
 }
 
-TEST_F(SplitTest, ClosingWithoutGoLeavesNoneOfTheTwentyFiles) {
-    writeBytes(out("kick_stats.txt"), "an older result");
-    writeBytes(out("keep.txt"), "not ours");
-    auto splitter = open(lines({"You kick a rat for 5 points of damage."}));
-    EXPECT_EQ(outputFiles().size(), 21u);
-    EXPECT_EQ(read("kick_stats.txt"), "");
-    splitter.reset();
-    EXPECT_EQ(outputFiles(), std::set<std::string>{"keep.txt"});
+// A run writes under names of its own; the folder changes only when a run
+// that went is committed, and then holds that run's files alone.
+TEST_F(SplitTest, OnlyACommittedRunReplacesTheEarlierResults) {
+    const std::set<std::string> earlier = {"kick_data.txt", "kick_stats.txt", "crush_stats.txt",
+                                           "keep.txt"};
+    auto putEarlier = [this, &earlier] {
+        for (const std::string& name : earlier) {
+            writeBytes(out(name), "an older result");
+        }
+    };
+    putEarlier();
+    const std::string log = lines({"You kick a rat for 5 points of damage."});
+    {
+        auto closedWithoutGo = open(log);
+        EXPECT_EQ(outputFiles().size(), earlier.size() + 20);
+        EXPECT_TRUE(closedWithoutGo->commit().empty());
+    }
+    {
+        auto notCommitted = open(log);
+        notCommitted->go("Bob", "");
+    }
+    {
+        auto discarded = open(log);
+        discarded->go("Bob", "");
+        discarded->discard();
+        EXPECT_TRUE(discarded->commit().empty());
+    }
+    EXPECT_EQ(outputFiles(), earlier);
+    EXPECT_EQ(read("kick_stats.txt"), "an older result");
+
+    auto done = open(log);
+    done->go("Bob", "");
+    EXPECT_TRUE(done->complete());
+    EXPECT_TRUE(done->commit().empty());
+    EXPECT_EQ(outputFiles(),
+              (std::set<std::string>{"kick_data.txt", "kick_stats.txt", "keep.txt"}));
+    EXPECT_EQ(read("kick_data.txt"), at("You kick a rat for 5 points of damage.\r\n"));
 }
 
 // Lines across block ends, a line longer than the buffer and than 999
@@ -245,11 +279,12 @@ TEST_F(SplitTest, TheReadBufferSizeDoesNotChangeTheResult) {
         SCOPED_TRACE(bufferSize);
         auto splitter = open(content, bufferSize);
         EXPECT_EQ(splitter->go("Bob", "").stop, SplitStop::EndOfLog);
+        EXPECT_EQ(splitter->position(), content.size());
+        EXPECT_TRUE(splitter->commit().empty());
         for (const auto& [file, text] : expected) {
             EXPECT_EQ(read(file), text) << file;
         }
         EXPECT_NE(read("pierce_stats.txt").find("Damage 33 = 1"), std::string::npos);
-        EXPECT_EQ(splitter->position(), content.size());
     }
 }
 
@@ -261,6 +296,7 @@ TEST_F(SplitTest, ALineBeyondAnyMessageIsPassedOver) {
     auto splitter = open(huge + "\n" + lines({"You kick a rat for 6 points of damage."}), 4096);
     EXPECT_EQ(splitter->go("Bob", "").hits, 1u);
     EXPECT_TRUE(splitter->tallies(0, HitKind::Normal).empty());
+    EXPECT_TRUE(splitter->commit().empty());
     EXPECT_EQ(read("kick_data.txt"), at("You kick a rat for 6 points of damage.\r\n"));
 }
 
@@ -280,9 +316,12 @@ TEST_F(SplitTest, CancelStopsBetweenLinesAndTheNextGoReadsOn) {
     EXPECT_GT(cancelled.hits, 0u);
     EXPECT_LT(cancelled.hits, 40u);
     EXPECT_TRUE(splitter->statisticsWritten(3, HitKind::Normal));
+    // A run whose last Go was cancelled is not finished.
+    EXPECT_FALSE(splitter->complete());
 
     const SplitReport rest = splitter->go("Bob", "");
     EXPECT_EQ(rest.stop, SplitStop::EndOfLog);
+    EXPECT_TRUE(splitter->commit().empty());
     EXPECT_EQ(cancelled.hits + rest.hits, 40u);
     std::string all;
     for (const std::string& m : log) {
@@ -298,6 +337,7 @@ TEST_F(SplitTest, CountsAndDamageBeyond16Bits) {
     }
     auto splitter = open(content);
     splitter->go("Bob", "");
+    EXPECT_TRUE(splitter->commit().empty());
     const std::string stats = read("kick_stats.txt");
     EXPECT_NE(stats.find("Sample size: 70000 hits \r\n"), std::string::npos);
     EXPECT_NE(stats.find("Mean hit: 70000\r\n"), std::string::npos);
@@ -338,15 +378,75 @@ TEST_F(SplitTest, FailuresAreReported) {
     EXPECT_NE(read("kick_data.txt"), "");
     std::filesystem::remove(out("kick_data.txt"));
 
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    // Something other than a file at one of the names is found before
+    // anything is written, and the earlier results stay.
+    writeBytes(out("slash_stats.txt"), "an older result");
+    std::filesystem::create_directory(out("kick_data.txt"));
+    {
+        LogSplitter folderAtAName(logPath(), {outDir()});
+        EXPECT_FALSE(folderAtAName.ready());
+        EXPECT_NE(folderAtAName.error().find("kick_data.txt cannot be written"), std::string::npos)
+            << folderAtAName.error();
     }
-    std::filesystem::create_symlink("/dev/full", out("kick_data.txt"));
-    LogSplitter full(logPath(), {outDir()});
-    ASSERT_TRUE(full.ready()) << full.error();
-    const SplitReport report = full.go("Bob", "");
+    EXPECT_EQ(outputFiles(), (std::set<std::string>{"kick_data.txt", "slash_stats.txt"}));
+}
+
+// Writes to the twentieth file made fail as on a full disk.
+class FullDisk : public FileOperations {
+public:
+    int createNew(const std::string& path, int& handle) override {
+        const int error = FileOperations::createNew(path, handle);
+        if (error == 0 && path.find("kick_data.txt") != std::string::npos) {
+            m_full = handle;
+        }
+        return error;
+    }
+    int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
+        if (handle == m_full) {
+            written = 0;
+            return ENOSPC;
+        }
+        return FileOperations::write(handle, data, size, written);
+    }
+
+private:
+    int m_full = -1;
+};
+
+TEST_F(SplitTest, AFileThatCannotBeWrittenFailsTheRunAndChangesNothing) {
+    writeBytes(out("kick_data.txt"), "an older result");
+    FullDisk disk;
+    const ScopedFileOperations scope(disk);
+    auto splitter = open(lines(
+        {"You kick a rat for 5 points of damage.", "", "You kick a rat for 6 points of damage."}));
+    const SplitReport report = splitter->go("Bob", "");
     ASSERT_EQ(report.errors.size(), 1u);
-    EXPECT_NE(report.errors[0].find("kick_data.txt could not be written"), std::string::npos);
+    EXPECT_NE(report.errors[0].find("kick_data.txt could not be written"), std::string::npos)
+        << report.errors[0];
+    EXPECT_TRUE(splitter->failed());
+    // Reported once, not again by a later Go.
+    EXPECT_TRUE(splitter->go("Bob", "").errors.empty());
+    EXPECT_FALSE(splitter->complete());
+    EXPECT_TRUE(splitter->commit().empty());
+    EXPECT_EQ(outputFiles(), std::set<std::string>{"kick_data.txt"});
+    EXPECT_EQ(read("kick_data.txt"), "an older result");
+}
+
+// A damage beyond 32 bits is no game's: the line stays out of the files and
+// the figures, is counted, and still takes the critical message before it.
+TEST_F(SplitTest, ADamageBeyond32BitsIsLeftOutAndCounted) {
+    auto splitter =
+        open(lines({"You kick a rat for 7 points of damage.", "Bob Scores a critical hit!(9)",
+                    "You kick a rat for 99999999999999999999999 points of damage.",
+                    "You kick a rat for 4294967295 points of damage.",
+                    "You kick a rat for 4294967296 points of damage."}));
+    EXPECT_EQ(splitter->go("Bob", "").hits, 2u);
+    EXPECT_EQ(splitter->counts().leftOut, 2u);
+    EXPECT_TRUE(splitter->tallies(3, HitKind::Critical).empty());
+    const HitStatistics s = hitStatistics(splitter->tallies(3, HitKind::Normal).cells());
+    EXPECT_EQ(s.sampleSize, 2u);
+    EXPECT_EQ(s.maximum, 4294967295u);
+    EXPECT_EQ(splitter->counts().fights.at(0).swings, 2u);
 }
 
 // The real logs: the owner's name appears in none of them, so every hit is
@@ -372,6 +472,7 @@ TEST_F(SplitTest, RealLogs) {
         LogSplitter splitter(path, {outDir()});
         ASSERT_TRUE(splitter.ready()) << splitter.error();
         EXPECT_EQ(splitter.go("Nobodyhere", "").stop, SplitStop::EndOfLog);
+        EXPECT_TRUE(splitter.commit().empty());
         std::uint64_t total = 0;
         std::uint32_t largest = 0;
         for (int skill = 0; skill < splitSkillCount; ++skill) {
