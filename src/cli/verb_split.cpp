@@ -80,10 +80,22 @@ SplitOptions inFilesText(SplitOptions options) {
 }
 
 // A Ctrl-C or a SIGTERM during the split cancels it between two blocks of the
-// log; the run then removes its files and the folder stays as it was.
+// log; the run then removes its files, says so and ends with 128 plus the
+// signal. A second one, for a run that does not come to a stop (a log on a
+// pipe that stays silent), goes to the handler there was before, which
+// removes the temporary files there and then.
 volatile std::sig_atomic_t interruptedBy = 0;
 
+using SignalHandler = void (*)(int);
+SignalHandler previousInterrupt = SIG_DFL;
+SignalHandler previousTerminate = SIG_DFL;
+
 extern "C" void noteInterrupt(int signal) {
+    if (interruptedBy != 0) {
+        std::signal(signal, signal == SIGINT ? previousInterrupt : previousTerminate);
+        std::raise(signal);
+        return;
+    }
     interruptedBy = signal;
 }
 
@@ -91,19 +103,20 @@ class InterruptsCancel {
 public:
     InterruptsCancel() {
         interruptedBy = 0;
-        m_interrupt = std::signal(SIGINT, noteInterrupt);
-        m_terminate = std::signal(SIGTERM, noteInterrupt);
+        previousInterrupt = orDefault(std::signal(SIGINT, noteInterrupt));
+        previousTerminate = orDefault(std::signal(SIGTERM, noteInterrupt));
     }
     ~InterruptsCancel() {
-        std::signal(SIGINT, m_interrupt == SIG_ERR ? SIG_DFL : m_interrupt);
-        std::signal(SIGTERM, m_terminate == SIG_ERR ? SIG_DFL : m_terminate);
+        std::signal(SIGINT, previousInterrupt);
+        std::signal(SIGTERM, previousTerminate);
     }
     InterruptsCancel(const InterruptsCancel&) = delete;
     InterruptsCancel& operator=(const InterruptsCancel&) = delete;
 
 private:
-    void (*m_interrupt)(int) = SIG_DFL;
-    void (*m_terminate)(int) = SIG_DFL;
+    static SignalHandler orDefault(SignalHandler handler) {
+        return handler == SIG_ERR || handler == noteInterrupt ? SIG_DFL : handler;
+    }
 };
 
 int runSplit(const SplitOptions& typed, Console& console) {

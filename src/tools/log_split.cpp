@@ -535,6 +535,7 @@ bool LogSplitter::openOutputs() {
                               " could not be created: " + systemErrorText(error) + ".";
                     return false;
                 }
+                out->entry = TemporaryFile(out->temporary);
                 out->path = path;
             }
         }
@@ -836,6 +837,7 @@ std::vector<std::string> LogSplitter::commit() {
                     error = fileOperations().rename(out->temporary, out->path);
                 } else {
                     fileOperations().remove(out->temporary);
+                    out->entry.release();
                     // The earlier result of a skill and kind this run has no
                     // hits of would not belong to this log.
                     std::error_code ec;
@@ -851,6 +853,7 @@ std::vector<std::string> LogSplitter::commit() {
                         fileOperations().remove(out->temporary);
                     }
                 }
+                out->entry.release();
                 out->temporary.clear();
             }
         }
@@ -867,6 +870,7 @@ void LogSplitter::discard() {
             for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
                 if (!out->temporary.empty()) {
                     fileOperations().remove(out->temporary);
+                    out->entry.release();
                     out->temporary.clear();
                 }
             }

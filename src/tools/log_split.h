@@ -14,6 +14,8 @@
 // hits it counts the character's misses, the swings the target avoided and
 // the fights (LogCounts).
 
+#include "data/temporary_files.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -271,6 +273,8 @@ private:
     struct Output {
         std::string path;      // the file's own name
         std::string temporary; // where the run writes it
+        // Removed by the command line's interrupt handler while it exists.
+        TemporaryFile entry;
         int handle = -1;
         std::string pending; // written, not yet handed to the system
         bool failed = false;

@@ -1,6 +1,7 @@
 #include "cli_fixture.h"
 
 #include "data/safe_write.h"
+#include "data/temporary_files.h"
 #include "tools/log_split.h"
 
 #include <nlohmann/json.hpp>
@@ -338,21 +339,28 @@ TEST_F(SplitVerbTest, AFileThatCannotBeWrittenFailsTheSplitAndPrintsNoStatistics
 
 // Ctrl-C or SIGTERM in the middle of a split: the log comes through a named
 // pipe, so the signal arrives while the child is reading it, after it has
-// made its temporary files and before the log's end.
+// made its temporary files and before the log's end. A second Ctrl-C while
+// the pipe stays silent ends the run at once, through the command line's
+// handler, which removes the temporary files.
 TEST_F(SplitVerbTest, AnInterruptedSplitChangesNoFileAndSaysSo) {
     const std::string fifo = dir.file("log.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string errFile = dir.file("err.txt");
     std::vector<std::string> withoutEmptyLine = fight;
     std::erase(withoutEmptyLine, "");
-    for (int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
+    const struct {
+        int signal;
+        bool twice;
+    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGINT, true}};
+    for (const auto [signal, twice] : cases) {
+        SCOPED_TRACE(signal + 1000 * twice);
         fs::remove_all(cliDir());
         fs::create_directories(cliDir());
         writeBytes((fs::path(cliDir()) / "slash_stats.txt").string(), "an older result");
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            installInterruptCleanup();
             const CliRun r =
                 runCommandLine({"split", fifo, "--name", "Bob", "--output-dir", cliDir()});
             writeBytes(errFile, r.err);
@@ -368,6 +376,15 @@ TEST_F(SplitVerbTest, AnInterruptedSplitChangesNoFileAndSaysSo) {
             EXPECT_EQ(filesIn(cliDir()).size(), 21u);
             ::kill(child, signal);
             ::usleep(50000);
+            if (twice) {
+                ::kill(child, signal);
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
+                EXPECT_EQ(filesIn(cliDir()), (std::map<std::string, std::string>{
+                                                 {"slash_stats.txt", "an older result"}}));
+                continue;
+            }
             log << logText(withoutEmptyLine);
         }
         int status = 0;
