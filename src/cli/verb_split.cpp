@@ -169,7 +169,9 @@ int runSplit(const SplitOptions& typed, Console& console) {
                            .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                     << '\n';
     } else if (commitErrors.empty()) {
-        console.out << statisticsReport(written) << countsReport(splitter.counts());
+        const std::string statistics = statisticsReport(written);
+        const std::string counts = countsReport(splitter.counts());
+        console.out << statistics << (statistics.empty() || counts.empty() ? "" : "\n") << counts;
     }
 
     if (stop == SplitStop::EmptyLine) {

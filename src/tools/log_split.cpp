@@ -391,7 +391,7 @@ std::string countsReport(const LogCounts& counts) {
     if (!anySwing && counts.leftOut == 0) {
         return {};
     }
-    std::string out = "\n==> swings <==\n";
+    std::string out = "==> swings <==\n";
     out += "skill   swings  landed  missed   parry riposte   dodge   block   other\n";
     for (int skill = 0; skill < splitSkillCount; ++skill) {
         const SkillCounts& c = counts.skills[static_cast<std::size_t>(skill)];

@@ -180,7 +180,8 @@ TEST_F(SplitVerbTest, WritesTheFilesTheSplitterWritesAndPrintsTheirStatistics) {
                                            : "kick         3       2       1"),
                   std::string::npos)
             << counted;
-        EXPECT_EQ(r.out, printedStatistics(written, c.inWorkingDir ? "" : cliDir()) + counted);
+        EXPECT_EQ(r.out,
+                  printedStatistics(written, c.inWorkingDir ? "" : cliDir()) + "\n" + counted);
         EXPECT_EQ(r.err.find("stopped at the first empty line") != std::string::npos,
                   c.options.empty())
             << r.err;
@@ -208,6 +209,22 @@ TEST_F(SplitVerbTest, JsonGivesEachSkillAndKindsStatistics) {
     EXPECT_EQ(out["skills"]["bash"]["normal"]["maximum"], 1);
     EXPECT_TRUE(out["skills"]["crush"]["normal"].is_null());
     EXPECT_TRUE(out["skills"]["slash"]["critical"].is_null());
+    // The counts beside the statistics.
+    const json kick = out["skills"]["kick"];
+    EXPECT_EQ(kick["swings"], 3);
+    EXPECT_EQ(kick["landed"], 2);
+    EXPECT_EQ(kick["misses"], 1);
+    EXPECT_EQ(kick["avoided"], json::parse(R"({"parry": 0, "riposte": 0, "dodge": 0,
+                                               "block": 0, "other": 0})"));
+    EXPECT_EQ(out["fightGap"], 10);
+    ASSERT_EQ(out["fights"].size(), 1u);
+    const json f = out["fights"][0];
+    EXPECT_EQ(f["seconds"], 0);
+    EXPECT_EQ(f["swings"], 8);
+    EXPECT_EQ(f["distinctSeconds"], 1);
+    EXPECT_EQ(f["rounds"], 1);
+    EXPECT_EQ(f["skills"]["kick"], json::parse(R"({"swings": 3, "landed": 2, "damage": 47})"));
+    EXPECT_EQ(out["leftOut"], 0);
     // The files kept, normal hits' first.
     std::vector<std::string> files;
     for (const char* name : {"slash_data.txt", "slash_stats.txt", "pierce_data.txt",
@@ -425,8 +442,8 @@ TEST_F(SplitVerbTest, ANoteTypedInUtf8IsWrittenInTheFilesSetAsTheDialogWritesIt)
 TEST_F(SplitVerbTest, HelpListsTheOptions) {
     const Run r = run({"split", "--help"}, false);
     EXPECT_EQ(r.code, 0);
-    for (const char* option :
-         {"LOG", "--name NAME", "--note", "--output-dir DIR", "--through-empty-lines", "--json"}) {
+    for (const char* option : {"LOG", "--name NAME", "--note", "--output-dir DIR",
+                               "--through-empty-lines", "--fight-gap SECONDS", "--json"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
     }
     EXPECT_NE(run({"--help"}, false).out.find("split"), std::string::npos);

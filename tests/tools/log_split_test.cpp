@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -449,6 +451,116 @@ TEST_F(SplitTest, ADamageBeyond32BitsIsLeftOutAndCounted) {
     EXPECT_EQ(splitter->counts().fights.at(0).swings, 2u);
 }
 
+TEST(LogLines, TimeOfAStamp) {
+    const struct {
+        std::string line;
+        std::optional<std::int64_t> time;
+    } cases[] = {
+        {"[Mon Dec 19 17:34:52 2022] You slash", 1671471292},
+        {"\xEF\xBB\xBF[Mon Dec 19 17:34:52 2022] x", 1671471292},
+        {"[Thu Feb 29 00:00:00 2024]", 1709164800},
+        {"[Thu Feb 29 00:00:00 2024", std::nullopt},
+        {"[Thu Fex 29 00:00:00 2024] x", std::nullopt},
+        {"[Thu Feb 29 00:0a:00 2024] x", std::nullopt},
+        {"You slash a rat for 3 points of damage.", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(logLineTime(c.line), c.time) << c.line;
+    }
+}
+
+std::string stampAt(int second) {
+    char text[40];
+    std::snprintf(text, sizeof text, "[Mon Dec 19 10:%02d:%02d 2022] ", second / 60, second % 60);
+    return text;
+}
+
+// Misses and avoided swings by skill and kind, and fights cut at a pause
+// longer than the gap or where the clock goes back; kick and bash are no
+// weapon rounds; an empty line does not end a fight.
+TEST_F(SplitTest, MissesAvoidanceAndFightsAreCounted) {
+    const std::vector<std::pair<int, std::string>> log = {
+        {0, "You slash a rat for 10 points of damage."},
+        {0, "You try to slash a rat, but miss!"},
+        {0, "You kick a rat for 5 points of damage."},
+        {3, "You try to slash a rat, but a rat parries!"},
+        {3, "You try to pierce a rat, but a rat ripostes!"},
+        {-1, ""},
+        {5, "You try to kick a rat, but a rat dodges!"},
+        {6, "You try to bash a rat, but a rat blocks!"},
+        {16, "You try to crush a rat, but a rat's magical skin absorbs the blow!"},
+        {27, "You slash a rat for 12 points of damage."},
+        {27, "Tom tries to slash a rat, but a rat parries!"},
+        {27, "You try to backstab a rat, but miss!"},
+        {27, "You try to slash a rat but nothing"},
+        {20, "You slash a rat for 3 points of damage."},
+        {-2, "[no time] You try to bash a rat, but miss!"},
+    };
+    std::string text;
+    for (const auto& [second, message] : log) {
+        text += (second >= 0 ? stampAt(second) : "") + message + "\n";
+    }
+    auto splitter = open(text);
+    EXPECT_EQ(splitter->go("Bob", "").stop, SplitStop::EmptyLine);
+    EXPECT_EQ(splitter->go("Bob", "").stop, SplitStop::EndOfLog);
+    const LogCounts& counts = splitter->counts();
+
+    using A = std::array<std::uint64_t, avoidanceKindCount>;
+    const struct {
+        int skill;
+        std::uint64_t landed, misses;
+        A avoided;
+    } skills[] = {
+        {0, 3, 1, A{1, 0, 0, 0, 0}}, {1, 0, 0, A{0, 0, 0, 0, 1}}, {2, 0, 0, A{0, 1, 0, 0, 0}},
+        {3, 1, 0, A{0, 0, 1, 0, 0}}, {4, 0, 1, A{0, 0, 0, 1, 0}},
+    };
+    for (const auto& c : skills) {
+        const SkillCounts& got = counts.skills[static_cast<std::size_t>(c.skill)];
+        EXPECT_EQ(got.landed(), c.landed) << c.skill;
+        EXPECT_EQ(got.misses, c.misses) << c.skill;
+        EXPECT_EQ(got.avoided, c.avoided) << c.skill;
+        EXPECT_EQ(got.swings(), c.landed + c.misses + got.avoidances()) << c.skill;
+    }
+    EXPECT_EQ(counts.undated, 1u);
+    EXPECT_EQ(counts.leftOut, 0u);
+
+    ASSERT_EQ(counts.fights.size(), 3u);
+    const Fight& first = counts.fights[0];
+    const std::int64_t t0 = *logLineTime(stampAt(0));
+    EXPECT_EQ(first.start, t0);
+    EXPECT_EQ(first.end, t0 + 16);
+    EXPECT_EQ(first.seconds(), 16);
+    EXPECT_EQ(first.swings, 8u);
+    EXPECT_EQ(first.distinctSeconds, 5u); // 0, 3, 5, 6, 16
+    EXPECT_EQ(first.rounds, 3u);          // 0, 3, 16
+    EXPECT_EQ(first.skillSwings, (std::array<std::uint64_t, splitSkillCount>{3, 1, 1, 2, 1}));
+    EXPECT_EQ(first.skillLanded, (std::array<std::uint64_t, splitSkillCount>{1, 0, 0, 1, 0}));
+    EXPECT_EQ(first.skillDamage, (std::array<std::uint64_t, splitSkillCount>{10, 0, 0, 5, 0}));
+    EXPECT_EQ(counts.fights[1].start, t0 + 27);
+    EXPECT_EQ(counts.fights[1].swings, 1u);
+    EXPECT_EQ(counts.fights[2].start, t0 + 20);
+    EXPECT_EQ(counts.fights[2].rounds, 1u);
+
+    // The same from the plain count of the whole log, which writes nothing.
+    std::string error;
+    const std::optional<LogCounts> whole = countLog(logPath(), "Bob", error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->fights.size(), 3u);
+    EXPECT_EQ(whole->fights[0].rounds, 3u);
+    EXPECT_EQ(whole->skills[0].avoided, counts.skills[0].avoided);
+    EXPECT_EQ(whole->skills[0].hits[0].cells().size(), 3u);
+    EXPECT_FALSE(countLog(m_dir.file("none.txt"), "Bob", error));
+    EXPECT_NE(error.find("none.txt could not be opened"), std::string::npos);
+
+    // A shorter gap cuts the first fight at its pause of ten seconds.
+    LogSplitter::Options shortGap{outDir()};
+    shortGap.fightGap = 9;
+    LogSplitter cut(logPath(), shortGap);
+    cut.go("Bob", "");
+    cut.go("Bob", "");
+    EXPECT_EQ(cut.counts().fights.size(), 4u);
+}
+
 // The real logs: the owner's name appears in none of them, so every hit is
 // normal.
 TEST_F(SplitTest, RealLogs) {
@@ -457,11 +569,37 @@ TEST_F(SplitTest, RealLogs) {
         std::vector<std::pair<int, std::uint64_t>> hits; // skill, sample size
         std::uint64_t total;
         std::uint32_t largest;
+        std::vector<std::pair<int, std::uint64_t>> misses; // skill, misses
+        Fight fight; // the one fight: seconds from start, swings, seconds, rounds
+    };
+    auto fight = [](std::int64_t seconds, std::uint64_t swings, std::uint64_t distinct,
+                    std::uint64_t rounds) {
+        Fight f;
+        f.end = seconds;
+        f.swings = swings;
+        f.distinctSeconds = distinct;
+        f.rounds = rounds;
+        return f;
     };
     const std::vector<Case> cases = {
-        {"logs/p99_2022-12-19_velious_sk_fight.txt", {{0, 48}, {4, 9}}, 4303, 202},
-        {"logs/p99_2025-01-01_derakor_monk_part1_lines330-1120.txt", {{1, 9}, {3, 1}}, 1173, 0},
-        {"logs/p99_2025-01-01_derakor_monk_part2_lines3300-3560.txt", {{1, 8}, {3, 1}}, 1067, 0},
+        {"logs/p99_2022-12-19_velious_sk_fight.txt",
+         {{0, 48}, {4, 9}},
+         4303,
+         202,
+         {{0, 35}, {4, 14}},
+         fight(116, 106, 65, 52)},
+        {"logs/p99_2025-01-01_derakor_monk_part1_lines330-1120.txt",
+         {{1, 9}, {3, 1}},
+         1173,
+         0,
+         {{1, 4}, {3, 1}},
+         fight(17, 15, 8, 8)},
+        {"logs/p99_2025-01-01_derakor_monk_part2_lines3300-3560.txt",
+         {{1, 8}, {3, 1}},
+         1067,
+         0,
+         {{1, 1}},
+         fight(5, 10, 5, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -491,6 +629,22 @@ TEST_F(SplitTest, RealLogs) {
         if (c.largest != 0) {
             EXPECT_EQ(largest, c.largest);
         }
+        const LogCounts& counts = splitter.counts();
+        for (int skill = 0; skill < splitSkillCount; ++skill) {
+            const auto expected = std::find_if(c.misses.begin(), c.misses.end(),
+                                               [skill](const auto& m) { return m.first == skill; });
+            EXPECT_EQ(counts.skills[static_cast<std::size_t>(skill)].misses,
+                      expected == c.misses.end() ? 0 : expected->second)
+                << skill;
+            EXPECT_EQ(counts.skills[static_cast<std::size_t>(skill)].avoidances(), 0u);
+        }
+        ASSERT_EQ(counts.fights.size(), 1u);
+        const Fight& f = counts.fights[0];
+        EXPECT_EQ(f.seconds(), c.fight.end);
+        EXPECT_EQ(f.swings, c.fight.swings);
+        EXPECT_EQ(f.distinctSeconds, c.fight.distinctSeconds);
+        EXPECT_EQ(f.rounds, c.fight.rounds);
+        EXPECT_EQ(counts.undated, 0u);
         // The first line's byte order mark stays out of the copy.
         EXPECT_EQ(read(hitFileName(c.hits[0].first, HitKind::Normal)).rfind("[", 0), 0u);
     }
