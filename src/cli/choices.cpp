@@ -2,6 +2,7 @@
 
 #include "cli/name_match.h"
 #include "data/haste_file.h"
+#include "data/line_reader.h"
 #include "data/names.h"
 #include "data/profile_file.h"
 #include "data/weapon_file.h"
@@ -45,8 +46,11 @@ ClassMask parseClass(const std::string& text) {
     throw UsageError("--class " + inQuotes(text) + ": not one of " + list + ".");
 }
 
-bool readable(const std::string& path) {
-    return std::ifstream(path, std::ios::binary).is_open();
+// Nothing when the data file can be read; else ": " and why not, to end a
+// message with.
+std::string unreadable(const std::string& path) {
+    const std::string why = unreadableReason(path);
+    return why.empty() ? why : ": " + why;
 }
 
 struct SkillName {
@@ -146,15 +150,18 @@ void applyHaste(const std::string& text, const DataFileOptions& files, Choices& 
         return;
     }
     if (const std::optional<double> percent = percentageText(text)) {
+        if (*percent > 100.0) {
+            throw UsageError("--haste " + inQuotes(text) + ": a haste of 0 to 100 % is possible.");
+        }
         profile.haste = hasteFromPercent(*percent);
         profile.hasteItemName.clear();
         choices.hasteText = percentShown(profile.haste);
         return;
     }
     const std::string path = files.hastePath();
-    if (!readable(path)) {
+    if (const std::string why = unreadable(path); !why.empty()) {
         throw FileError("--haste " + inQuotes(text) + ": cannot read the haste item file " +
-                        inQuotes(path) + ".");
+                        inQuotes(path) + why + ".");
     }
     const std::vector<HasteEntry> entries = loadHasteEntries(path);
     std::vector<std::string> names;
@@ -291,8 +298,8 @@ void loadWeapons(const ChoiceOptions& options, Console& console, Choices& choice
         return;
     }
     const std::string path = options.files.weaponPath();
-    if (!readable(path)) {
-        throw FileError("cannot read the weapon file " + inQuotes(path) + ".");
+    if (const std::string why = unreadable(path); !why.empty()) {
+        throw FileError("cannot read the weapon file " + inQuotes(path) + why + ".");
     }
     readWeaponFile(path, *choices.weapons, [&console, &path](const std::string& message) {
         std::string line = message;
@@ -305,8 +312,8 @@ void loadWeapons(const ChoiceOptions& options, Console& console, Choices& choice
 }
 
 void applyProfileFile(const std::string& path, Choices& choices) {
-    if (!readable(path)) {
-        throw FileError("--profile: cannot read " + inQuotes(path) + ".");
+    if (const std::string why = unreadable(path); !why.empty()) {
+        throw FileError("--profile: cannot read " + inQuotes(path) + why + ".");
     }
     const std::optional<ProfileData> data = readProfileFile(path);
     if (!data) {
@@ -383,7 +390,7 @@ void addChoiceOptions(CLI::App& command, ChoiceOptions& options) {
     options.levelOption = command
                               .add_option("--level", options.level,
                                           "Level (default " + std::to_string(defaultLevel) + ")")
-                              ->check(CLI::Range(0, 65535))
+                              ->check(CLI::Range(1, 65))
                               ->type_name("N")
                               ->group(character);
     options.strOption = command
@@ -435,7 +442,20 @@ void addChoiceOptions(CLI::App& command, ChoiceOptions& options) {
     addDataFileOptions(command, options.files);
 }
 
+void recoverDataFiles(const DataFileOptions& files, Console& console,
+                      const std::string& profilePath) {
+    for (const std::string& path : {files.weaponPath(), files.hastePath(), profilePath}) {
+        if (path.empty()) {
+            continue;
+        }
+        for (const std::string& note : recoverInterruptedWrites(path)) {
+            console.err << "hiltmark-cli: note: " << note << '\n';
+        }
+    }
+}
+
 Choices resolveChoices(const ChoiceOptions& options, Console& console) {
+    recoverDataFiles(options.files, console, options.profilePath);
     Choices choices;
     CharacterProfile& profile = choices.profile;
     profile.level = static_cast<std::uint16_t>(defaultLevel);

@@ -25,6 +25,12 @@ struct DataFileOptions {
 
 void addDataFileOptions(CLI::App& command, DataFileOptions& options);
 
+// Finishes what a run cut short left undone in the data files (and the
+// profile, when one is named) before they are read: an import's second file,
+// a file rewritten in place. Says on stderr what it did.
+void recoverDataFiles(const DataFileOptions& files, Console& console,
+                      const std::string& profilePath = {});
+
 // What a verb is given about the character and the two hands, as typed.
 struct ChoiceOptions {
     std::string profilePath;

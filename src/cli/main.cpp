@@ -1,5 +1,6 @@
 // hiltmark-cli: the command line, for scripts and terminals.
 #include "cli/cli.h"
+#include "data/temporary_files.h"
 
 #include <iostream>
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     // finder's saved list has it); a text-mode stdout would add a CR to each.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    // An interrupted run leaves none of its temporary files behind.
+    hiltmark::installInterruptCleanup();
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return hiltmark::cli::runCli(arguments, std::cout, std::cerr);
 }

@@ -66,7 +66,11 @@ std::string statisticsReport(const std::vector<WrittenStatistics>& files);
 // The splitter's final tallies as numbers: for each of the five skills its
 // normal and critical hits (null for a kind without hits) with sample size,
 // minimum, maximum, mean, mode and the histogram in ascending damage; the
-// files kept; where the last Go stopped ("end of log" or "empty line").
+// files kept; where the last Go stopped ("end of log" or "empty line"). Each
+// skill also gives its swings, landed hits, misses and avoided swings by
+// kind; then the fight gap, the fights (start and end as counted in
+// LogCounts, seconds, swings, distinctSeconds, rounds and by skill swings,
+// landed and damage), the hit lines left out and the undated melee lines.
 nlohmann::ordered_json splitJson(const LogSplitter& splitter, SplitStop lastStop);
 
 } // namespace hiltmark::cli

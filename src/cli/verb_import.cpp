@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "cli/verb.h"
 #include "data/haste_file.h"
+#include "data/line_reader.h"
 #include "data/weapon_file.h"
 #include "data/weapon_list.h"
 #include "engine/text.h"
@@ -12,7 +13,6 @@
 #include "import/summary.h"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -33,8 +33,12 @@ struct ImportOptions {
 // the import would then write over it.
 void requireReadable(const std::string& path, const char* what) {
     std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::ifstream(path, std::ios::binary).is_open()) {
-        throw FileError(std::string("cannot read the ") + what + " " + inQuotes(path) + ".");
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        return;
+    }
+    if (const std::string why = unreadableReason(path); !why.empty()) {
+        throw FileError(std::string("cannot read the ") + what + " " + inQuotes(path) + ": " + why +
+                        ".");
     }
 }
 
@@ -72,6 +76,7 @@ int runImport(const ImportOptions& options, Console& console) {
     const ExistingNames rule = existingNamesRule(options.onExisting);
     const std::string weaponPath = options.files.weaponPath();
     const std::string hastePath = options.files.hastePath();
+    recoverDataFiles(options.files, console);
     // The user's files first: a fault there is found before the tables are read.
     const std::unique_ptr<WeaponList> list = readWeapons(weaponPath, console);
     requireReadable(hastePath, "haste item file");

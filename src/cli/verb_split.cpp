@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -22,6 +23,7 @@ struct SplitOptions {
     std::string name;
     std::string note;
     std::string outputDir;
+    int fightGap = defaultFightGap;
     bool throughEmptyLines = false;
     bool json = false;
 };
@@ -77,10 +79,54 @@ SplitOptions inFilesText(SplitOptions options) {
     return options;
 }
 
+// A Ctrl-C or a SIGTERM during the split cancels it between two blocks of the
+// log; the run then removes its files, says so and ends with 128 plus the
+// signal. A second one, for a run that does not come to a stop (a log on a
+// pipe that stays silent), goes to the handler there was before, which
+// removes the temporary files there and then.
+volatile std::sig_atomic_t interruptedBy = 0;
+
+using SignalHandler = void (*)(int);
+SignalHandler previousInterrupt = SIG_DFL;
+SignalHandler previousTerminate = SIG_DFL;
+
+extern "C" void noteInterrupt(int signal) {
+    if (interruptedBy != 0) {
+        std::signal(signal, signal == SIGINT ? previousInterrupt : previousTerminate);
+        std::raise(signal);
+        return;
+    }
+    interruptedBy = signal;
+}
+
+class InterruptsCancel {
+public:
+    InterruptsCancel() {
+        interruptedBy = 0;
+        previousInterrupt = orDefault(std::signal(SIGINT, noteInterrupt));
+        previousTerminate = orDefault(std::signal(SIGTERM, noteInterrupt));
+    }
+    ~InterruptsCancel() {
+        std::signal(SIGINT, previousInterrupt);
+        std::signal(SIGTERM, previousTerminate);
+    }
+    InterruptsCancel(const InterruptsCancel&) = delete;
+    InterruptsCancel& operator=(const InterruptsCancel&) = delete;
+
+private:
+    static SignalHandler orDefault(SignalHandler handler) {
+        return handler == SIG_ERR || handler == noteInterrupt ? SIG_DFL : handler;
+    }
+};
+
 int runSplit(const SplitOptions& typed, Console& console) {
     checkOptions(typed);
     const SplitOptions options = inFilesText(typed);
-    LogSplitter splitter(options.logPath, {options.outputDir});
+    const InterruptsCancel interrupts;
+    LogSplitter::Options splitOptions;
+    splitOptions.outputDir = options.outputDir;
+    splitOptions.fightGap = options.fightGap;
+    LogSplitter splitter(options.logPath, splitOptions);
     if (!splitter.ready()) {
         throw FileError(splitter.error());
     }
@@ -88,14 +134,32 @@ int runSplit(const SplitOptions& typed, Console& console) {
     StatisticsFiles files;
     std::vector<std::string> errors;
     SplitStop stop = SplitStop::EndOfLog;
+    const auto goOn = [](std::uint64_t, std::uint64_t) { return interruptedBy == 0; };
     do {
-        SplitReport report = splitter.go(options.name, options.note);
+        SplitReport report = splitter.go(options.name, options.note, goOn);
         stop = report.stop;
         errors.insert(errors.end(), report.errors.begin(), report.errors.end());
         collectBlocks(splitter, options, files);
-    } while (stop == SplitStop::EmptyLine && options.throughEmptyLines);
+    } while (stop == SplitStop::EmptyLine && options.throughEmptyLines && !splitter.failed());
+
+    const std::string prefix = "hiltmark-cli split: ";
+    const std::string folder =
+        inQuotes(options.outputDir.empty() ? std::string(".") : options.outputDir);
+    if (!splitter.complete() || interruptedBy != 0) {
+        splitter.discard();
+        for (const std::string& error : errors) {
+            console.err << prefix << error << '\n';
+        }
+        if (interruptedBy != 0) {
+            console.err << prefix << "interrupted; no file in " << folder << " was changed.\n";
+            return 128 + static_cast<int>(interruptedBy);
+        }
+        console.err << prefix << "the split failed; no file in " << folder << " was changed.\n";
+        return exitFileFailure;
+    }
     // The files of a skill and kind without hits go, as at the dialog's close.
-    splitter.finish();
+    const std::vector<std::string> commitErrors = splitter.commit();
+    errors.insert(errors.end(), commitErrors.begin(), commitErrors.end());
 
     std::vector<WrittenStatistics> written;
     std::copy_if(files.begin(), files.end(), std::back_inserter(written),
@@ -104,11 +168,12 @@ int runSplit(const SplitOptions& typed, Console& console) {
         console.out << splitJson(splitter, stop)
                            .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                     << '\n';
-    } else {
-        console.out << statisticsReport(written);
+    } else if (commitErrors.empty()) {
+        const std::string statistics = statisticsReport(written);
+        const std::string counts = countsReport(splitter.counts());
+        console.out << statistics << (statistics.empty() || counts.empty() ? "" : "\n") << counts;
     }
 
-    const std::string prefix = "hiltmark-cli split: ";
     if (stop == SplitStop::EmptyLine) {
         console.err << prefix
                     << "the reading stopped at the first empty line of the log; "
@@ -117,6 +182,10 @@ int runSplit(const SplitOptions& typed, Console& console) {
     if (written.empty()) {
         console.err << prefix << "no hits of the five skills in " << inQuotes(options.logPath)
                     << "; no file was kept.\n";
+    }
+    if (splitter.counts().leftOut > 0) {
+        console.err << prefix << splitter.counts().leftOut
+                    << " hit lines claimed a damage beyond 4294967295 and were left out.\n";
     }
     for (const std::string& error : errors) {
         console.err << prefix << error << '\n';
@@ -145,15 +214,24 @@ Verb addSplitVerb(CLI::App& parser) {
     command
         ->add_option("--output-dir", options->outputDir,
                      "The folder of the twenty files (default: the working directory); files of "
-                     "the same names there are replaced")
+                     "the same names there are replaced only once the whole split has been "
+                     "written, and an interrupted or failed split changes none of them")
         ->type_name("DIR");
     command->add_flag("--through-empty-lines", options->throughEmptyLines,
                       "Read on through the log's empty lines to its end, adding a further "
                       "statistics block at each, as pressing Go again does; without it the "
                       "reading stops at the first empty line, as one Go does");
+    command
+        ->add_option("--fight-gap", options->fightGap,
+                     "The longest pause, in seconds, between two of the character's melee lines "
+                     "of one fight")
+        ->default_val(defaultFightGap)
+        ->check(CLI::Range(1, 86400))
+        ->type_name("SECONDS");
     command->add_flag("--json", options->json,
                       "Print the statistics of each skill and kind as JSON: sample size, minimum, "
-                      "maximum, mean, mode and the histogram, with the files kept");
+                      "maximum, mean, mode and the histogram, with the files kept; and the "
+                      "misses, avoided swings and fights counted");
 
     return {command, [options](Console& console) { return runSplit(*options, console); }};
 }

@@ -1,6 +1,19 @@
 #include "data/line_reader.h"
 
+#include "engine/text.h"
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+
+#if defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/types.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace hiltmark {
 
@@ -74,7 +87,52 @@ bool LineReader::next(std::string& line, std::size_t maxLength) {
     return true;
 }
 
-InputFile::InputFile(const std::string& path) : m_file(std::fopen(path.c_str(), "rb")) {}
+InputFile::InputFile(const std::string& path, std::uintmax_t maxBytes) {
+#if defined(_WIN32)
+    m_file = _wfopen(std::filesystem::path(path).c_str(), L"rb");
+    if (m_file == nullptr) {
+        m_problem = systemErrorText(errno);
+        return;
+    }
+    struct _stat64 info {};
+    const bool known = _fstat64(_fileno(m_file), &info) == 0;
+    const bool regular = known && (info.st_mode & _S_IFMT) == _S_IFREG;
+    const bool folder = known && (info.st_mode & _S_IFMT) == _S_IFDIR;
+#else
+    // Without O_NONBLOCK opening a named pipe would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_problem = errno == EISDIR ? "it is a folder" : systemErrorText(errno);
+        return;
+    }
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    const bool regular = known && S_ISREG(info.st_mode);
+    const bool folder = known && S_ISDIR(info.st_mode);
+    if (regular) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        m_file = ::fdopen(fd, "rb");
+    }
+    if (m_file == nullptr) {
+        ::close(fd);
+    }
+#endif
+    if (!regular) {
+        m_problem = folder ? "it is a folder" : "it is not a regular file";
+    } else if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        m_problem = "it is larger than " + std::to_string(maxBytes / (1024 * 1024)) + " MiB";
+    } else if (m_file == nullptr) {
+        m_problem = systemErrorText(errno);
+    }
+    if (!m_problem.empty() && m_file != nullptr) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+}
+
+std::string unreadableReason(const std::string& path, std::uintmax_t maxBytes) {
+    return InputFile(path, maxBytes).problem();
+}
 
 InputFile::~InputFile() {
     if (m_file) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -43,20 +44,36 @@ private:
     bool m_failed = false;
 };
 
-// Opens a file for binary reading and closes it when the holder goes.
+// The largest weapon, haste or profile file the program reads: each is read
+// whole into memory, and a real one is far smaller.
+inline constexpr std::uintmax_t dataFileSizeLimit = 64u * 1024 * 1024;
+
+// Opens a file for binary reading and closes it when the holder goes. Only a
+// regular file is opened: a folder, a device (/dev/zero would never end) or a
+// named pipe (opening one would wait for a writer) is refused, as is a file
+// larger than maxBytes.
 class InputFile {
 public:
-    explicit InputFile(const std::string& path);
+    static constexpr std::uintmax_t anySize = std::numeric_limits<std::uintmax_t>::max();
+
+    explicit InputFile(const std::string& path, std::uintmax_t maxBytes = anySize);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
     std::FILE* get() const { return m_file; }
     explicit operator bool() const { return m_file != nullptr; }
+    // Why the file was not opened ("it is a folder", the system's text of
+    // the error); empty when it was.
+    const std::string& problem() const { return m_problem; }
 
 private:
-    std::FILE* m_file;
+    std::FILE* m_file = nullptr;
+    std::string m_problem;
 };
+
+// Why the file cannot be read as a data file, or empty when it can.
+std::string unreadableReason(const std::string& path, std::uintmax_t maxBytes = dataFileSizeLimit);
 
 // True when a line that begins with the text would not read back as it was
 // written: a comment, or a byte-order mark, which the reader takes away at
@@ -70,7 +87,7 @@ inline bool hidesLineStart(std::string_view text) {
 // are comments. Lines are taken whole, so long notes survive. False when the
 // file cannot be opened.
 template <typename Visit> bool forEachRecordLine(const std::string& path, Visit&& visit) {
-    InputFile file(path);
+    InputFile file(path, dataFileSizeLimit);
     if (!file) {
         return false;
     }

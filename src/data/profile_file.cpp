@@ -82,7 +82,7 @@ std::string profileText(const ProfileData& data) {
 }
 
 std::optional<ProfileData> readProfileFile(const std::string& path) {
-    InputFile file(path);
+    InputFile file(path, dataFileSizeLimit);
     if (!file) {
         return std::nullopt;
     }

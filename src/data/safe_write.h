@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hiltmark {
 
@@ -60,11 +62,45 @@ inline constexpr std::size_t writeBlockSize = 64 * 1024;
 // Replaces the file at path with content. The content goes to a new
 // temporary file beside the target, is flushed, and the temporary file is
 // renamed over the target; on any failure the old file stays as it was and
-// the temporary file is removed. A symbolic link is saved through: the file
-// it points to gets the content and the link stays. When the folder takes no
-// new file but the file itself may be written, the file is rewritten in
-// place, and its old content is put back if that fails.
+// the temporary file is removed. Temporary files that an earlier save of the
+// same file left behind when it was cut short are removed first (only this
+// user's, and none that a running program still writes). A symbolic link is
+// saved through: the file it points to gets the content and the link stays.
+//
+// When the folder takes no new file but the file itself may be written, the
+// file is rewritten in place. Its old content is first kept as a backup in
+// the user's own folder ($XDG_STATE_HOME/hiltmark/backup, else
+// ~/.local/state/hiltmark/backup; %LOCALAPPDATA%\hiltmark\backup on
+// Windows) and removed once the new content is complete; a failure on the
+// way puts the old content back at once, and a save cut short (a crash, a
+// kill) is undone by recoverInterruptedWrites on the next start. Without
+// such a folder the rewrite is refused.
 WriteResult writeFileAtomically(const std::string& path, std::string_view content);
+
+struct FileContent {
+    std::string path;
+    std::string_view content;
+};
+
+// Replaces several files so that they all take the new content or none does,
+// even when the run is cut short. Each new content is first complete and
+// flushed in a temporary file beside its target; then a journal beside the
+// first file notes which temporary file becomes which file, the temporary
+// files are renamed into place, and the journal is removed. A run cut short
+// before the journal exists leaves every file old; one cut short after it is
+// finished by recoverInterruptedWrites(first path) on the next start. A
+// failure reported on the way leaves every file old. Where a folder takes no
+// new file the files are written one after the other, and those written
+// already are put back when a later one fails.
+WriteResult writeFilesTogether(std::span<const FileContent> files);
+
+// Finishes what a run cut short left undone for the file at path: the
+// renames of a journal beside it (writeFilesTogether, path its first file)
+// and the restoring of its backup after a rewrite in place. Called before the
+// file is read, at the start of the window and of every command-line run.
+// Returns a sentence for each thing done, for the user; empty when there was
+// nothing to do.
+std::vector<std::string> recoverInterruptedWrites(const std::string& path);
 
 // Renames from to to only when to does not exist yet; false when from is
 // missing, to exists, or the rename fails. Never replaces an existing file.

@@ -5,11 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <system_error>
 #include <unordered_set>
 
 namespace hiltmark {
@@ -60,15 +55,6 @@ bool changes(const MergeCount& count, ExistingNames rule) {
     return count.added > 0 || (rule == ExistingNames::Replace && count.known > 0);
 }
 
-// The file's bytes, or nothing when there is no such file.
-std::optional<std::string> bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 Merged<Weapon> mergeByName(std::span<const Weapon* const> existing,
@@ -90,27 +76,19 @@ ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* c
     result.weapons = mergedWeapons.count;
     result.hasteItems = mergedHaste.count;
 
-    const bool weaponsChange = changes(mergedWeapons.count, rule);
-    const bool hasteChanges = changes(mergedHaste.count, rule);
-    const std::optional<std::string> oldWeaponFile =
-        weaponsChange && hasteChanges ? bytesOf(weaponPath) : std::nullopt;
-    if (weaponsChange) {
-        result.write = writeWeaponFile(weaponPath, mergedWeapons.records);
-        if (!result.write) {
-            return result;
-        }
+    // Both files take the import or neither does, even across a crash.
+    std::vector<FileContent> files;
+    std::string weaponText;
+    std::string hasteText;
+    if (changes(mergedWeapons.count, rule)) {
+        weaponText = weaponFileText(mergedWeapons.records);
+        files.push_back({weaponPath, weaponText});
     }
-    if (hasteChanges) {
-        result.write = saveHasteItems(hastePath, mergedHaste.records);
-        if (!result.write && weaponsChange) {
-            if (oldWeaponFile) {
-                writeFileAtomically(weaponPath, *oldWeaponFile);
-            } else {
-                std::error_code ec;
-                std::filesystem::remove(weaponPath, ec);
-            }
-        }
+    if (changes(mergedHaste.count, rule)) {
+        hasteText = hasteFileText(mergedHaste.records);
+        files.push_back({hastePath, hasteText});
     }
+    result.write = writeFilesTogether(files);
     return result;
 }
 

@@ -65,9 +65,9 @@ struct ImportWrite {
 };
 
 // Merges the import into the two files' current records and writes each file
-// that gains or loses a record, whole, through a temporary file. When the
-// second file cannot be written the first is put back as it was, so either
-// both files take the import or neither does.
+// that gains or loses a record, whole, with writeFilesTogether: either both
+// files take the import or neither does, also when the run is cut short (the
+// next start finishes it through recoverInterruptedWrites(weaponPath)).
 ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* const> weapons,
                         const std::string& hastePath, std::span<const HasteItem* const> hasteItems,
                         const ServerImport& imported, ExistingNames rule);

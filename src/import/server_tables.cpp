@@ -492,19 +492,19 @@ std::string reportText(const ImportReport& report) {
 
 ServerImport importServerTables(const std::string& itemsPath, const std::string& spellsPath,
                                 const ImportProgress& progress) {
-    auto cannotOpen = [](const char* table, const std::string& path) {
+    auto cannotOpen = [](const char* table, const std::string& path, const InputFile& file) {
         ServerImport failed;
-        failed.error = std::string("Cannot open the ") + table + " " + path + ": " +
-                       systemErrorText(errno) + ".";
+        failed.error =
+            std::string("Cannot open the ") + table + " " + path + ": " + file.problem() + ".";
         return failed;
     };
     InputFile items(itemsPath);
     if (!items) {
-        return cannotOpen("item table", itemsPath);
+        return cannotOpen("item table", itemsPath, items);
     }
     InputFile spells(spellsPath);
     if (!spells) {
-        return cannotOpen("spell table", spellsPath);
+        return cannotOpen("spell table", spellsPath, spells);
     }
     TsvReader itemReader(items.get());
     TsvReader spellReader(spells.get());

@@ -9,6 +9,7 @@
 #include "ui/platform/wait_cursor.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStringList>
@@ -44,13 +45,36 @@ void runLogSplitter(QWidget* parent) {
         LogSplitDialog dialog(*splitter, parent);
         dialog.exec();
     }
-    splitter->finish();
+    // The dialog's Go presses are one run: its files replace the earlier
+    // ones only when it has closed after a Go that was neither cancelled nor
+    // short of a file.
+    if (splitter->complete()) {
+        const std::vector<std::string> errors = splitter->commit();
+        if (!errors.empty()) {
+            QStringList lines;
+            for (const std::string& error : errors) {
+                lines << fromPathText(error);
+            }
+            showMessage(parent, lines.join(QLatin1Char('\n')), MessageIcon::Warning);
+        }
+    } else {
+        const bool started = splitter->started();
+        splitter->discard();
+        if (started) {
+            showMessage(parent,
+                        QStringLiteral("The splitting did not finish; the files in the folder "
+                                       "were left as they were."),
+                        MessageIcon::Warning);
+        }
+    }
 }
 
 LogSplitDialog::LogSplitDialog(LogSplitter& splitter, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<::Ui::LogSplitDialog>()), m_splitter(splitter) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
+    m_ui->reportView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_ui->reportView->setMinimumSize(540, 200);
     connect(m_ui->goButton, &QPushButton::clicked, this, &LogSplitDialog::go);
 }
 
@@ -97,6 +121,10 @@ void LogSplitDialog::go() {
         showMessage(this, lines.join(QLatin1Char('\n')), MessageIcon::Warning);
     } else if (!m_closeAfterRun) {
         showMessage(this, QStringLiteral("Done separating log file."), MessageIcon::None);
+    }
+    if (report.stop != SplitStop::NothingToRead) {
+        m_ui->reportView->setPlainText(fromDataText(countsReport(m_splitter.counts())));
+        m_ui->reportView->setVisible(true);
     }
     if (m_closeAfterRun) {
         m_closeAfterRun = false;

@@ -3,6 +3,7 @@
 #include "data/haste_file.h"
 #include "data/names.h"
 #include "data/profile_file.h"
+#include "data/safe_write.h"
 #include "data/weapon_list.h"
 #include "engine/explanation.h"
 #include "engine/text.h"
@@ -320,6 +321,13 @@ void MainDialog::startUp() {
     m_ui->restrictClassCheck->setChecked(true);
     m_ui->restrictActiveCheck->setChecked(true);
     m_ui->restrictUnsuppressedCheck->setChecked(true);
+    // A save or an import that a crash cut short is finished or undone
+    // before the files are read.
+    for (const std::string& path : {weaponFileName(), hasteFileName(), defaultProfileName()}) {
+        for (const std::string& note : recoverInterruptedWrites(path)) {
+            showMessage(this, QString::fromStdString(note), MessageIcon::Information);
+        }
+    }
     reloadWeaponList();
     fillHasteList();
     m_ui->primaryInfoButton->setEnabled(false);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace hiltmark::test {
@@ -325,7 +326,8 @@ TEST_F(RateTest, DataFilesComeFromTheWorkingDirectoryOrTheOptions) {
         run({"rate", "--data-dir", "/no/such/folder", "--primary", "Iron Longsword"}, false);
     EXPECT_EQ(missing.code, 1);
     EXPECT_EQ(missing.err, "hiltmark-cli rate: cannot read the weapon file "
-                           "\"/no/such/folder/weapon.1.85.txt\".\n");
+                           "\"/no/such/folder/weapon.1.85.txt\": " +
+                               systemErrorText(ENOENT) + ".\n");
     const Run noHaste = run({"rate", "--data-dir", "/no/such/folder", "--haste", "Cloak"}, false);
     EXPECT_EQ(noHaste.code, 1);
     EXPECT_NE(noHaste.err.find("cannot read the haste item file"), std::string::npos);

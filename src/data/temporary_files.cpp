@@ -1,0 +1,135 @@
+#include "data/temporary_files.h"
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <cstdlib>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace hiltmark {
+
+namespace {
+
+// A split writes twenty outputs at once; a save one or two.
+constexpr int slotCount = 64;
+constexpr std::size_t pathCapacity = 4096;
+
+enum SlotState : int { Free = 0, Filling = 1, Entered = 2 };
+
+struct Slot {
+    std::atomic<int> state{Free};
+    char path[pathCapacity];
+};
+
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the table without locks");
+
+std::array<Slot, slotCount> slots;
+
+void removeEntered() {
+    for (Slot& slot : slots) {
+        if (slot.state.load() == Entered) {
+#if defined(_WIN32)
+            DeleteFileA(slot.path);
+#else
+            ::unlink(slot.path);
+#endif
+        }
+    }
+}
+
+#if defined(_WIN32)
+BOOL WINAPI onConsoleEvent(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+        removeEntered();
+        ExitProcess(128 + SIGINT);
+    }
+    return FALSE;
+}
+
+extern "C" void onSignal(int signal) {
+    removeEntered();
+    _exit(128 + signal);
+}
+#else
+extern "C" void onSignal(int signal) {
+    removeEntered();
+    ::_exit(128 + signal);
+}
+#endif
+
+} // namespace
+
+TemporaryFile::TemporaryFile(const std::string& path) {
+    if (path.size() >= pathCapacity) {
+        return;
+    }
+    for (int i = 0; i < slotCount; ++i) {
+        int expected = Free;
+        if (slots[i].state.compare_exchange_strong(expected, Filling)) {
+            std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+            slots[i].state.store(Entered);
+            m_slot = i;
+            return;
+        }
+    }
+}
+
+TemporaryFile::~TemporaryFile() {
+    release();
+}
+
+TemporaryFile::TemporaryFile(TemporaryFile&& other) noexcept : m_slot(other.m_slot) {
+    other.m_slot = -1;
+}
+
+TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_slot = other.m_slot;
+        other.m_slot = -1;
+    }
+    return *this;
+}
+
+void TemporaryFile::release() {
+    if (m_slot >= 0) {
+        slots[m_slot].state.store(Free);
+        m_slot = -1;
+    }
+}
+
+void removeTemporaryFiles() {
+    removeEntered();
+}
+
+void installInterruptCleanup() {
+#if defined(_WIN32)
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+#else
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+#endif
+}
+
+} // namespace hiltmark
