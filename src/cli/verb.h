@@ -55,5 +55,6 @@ Verb addCareerVerb(CLI::App& parser);
 Verb addFindVerb(CLI::App& parser);
 Verb addImportVerb(CLI::App& parser);
 Verb addSplitVerb(CLI::App& parser);
+Verb addCompareVerb(CLI::App& parser);
 
 } // namespace hiltmark::cli

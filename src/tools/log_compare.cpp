@@ -1,10 +1,12 @@
 #include "tools/log_compare.h"
 
+#include "engine/settings.h"
 #include "engine/text.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 namespace hiltmark {
 
@@ -82,6 +84,43 @@ Interval poissonRateInterval(double events, double exposure) {
 }
 
 } // namespace
+
+std::vector<SkillSample> skillSamples(const LogCounts& counts) {
+    std::vector<SkillSample> out(splitSkillCount);
+    for (int skill = 0; skill < splitSkillCount; ++skill) {
+        const auto at = static_cast<std::size_t>(skill);
+        const SkillCounts& c = counts.skills[at];
+        SkillSample& s = out[at];
+        s.skill = skill;
+        // Normal and critical hits in one histogram: the model knows no
+        // critical hit, so what they add is part of the spread it misses.
+        std::unordered_map<std::uint32_t, std::size_t> index;
+        for (const HitTallies& kind : c.hits) {
+            for (const HitTally& cell : kind.cells()) {
+                const auto [it, inserted] = index.try_emplace(cell.damage, s.hits.size());
+                if (inserted) {
+                    s.hits.push_back(cell);
+                } else {
+                    s.hits[it->second].count += cell.count;
+                }
+            }
+        }
+        s.misses = c.misses;
+        s.avoided = c.avoidances();
+        // A bash or a kick runs on a timer of its own: each swing is a round.
+        const bool weapon = skill < 3;
+        for (const Fight& f : counts.fights) {
+            const std::uint64_t swings = f.skillSwings[at];
+            if (swings == 0) {
+                continue;
+            }
+            s.fights.push_back({static_cast<std::uint64_t>(std::max<std::int64_t>(0, f.seconds())),
+                                swings, f.skillLanded[at], f.skillDamage[at],
+                                weapon ? f.rounds : swings});
+        }
+    }
+    return out;
+}
 
 SkillMeasure measureSkill(const SkillSample& sample, std::uint64_t longFightSeconds) {
     SkillMeasure m;
@@ -447,8 +486,8 @@ std::vector<std::string> comparisonNotes(const SkillComparison& c, std::uint64_t
     const SkillMeasure& m = c.measure;
     std::vector<std::string> notes;
     notes.push_back(formatText(
-        "%llu landed hits of %llu swings (%llu missed or avoided) in %llu fights, %llu of "
-        "them at least %llu s long.",
+        "%llu landed hits of %llu swings (%llu missed or avoided). Fights: %llu, of which %llu "
+        "lasted at least %llu s.",
         static_cast<unsigned long long>(m.landed), static_cast<unsigned long long>(m.swings),
         static_cast<unsigned long long>(m.swings - m.landed),
         static_cast<unsigned long long>(m.fights), static_cast<unsigned long long>(m.longFights),
@@ -498,6 +537,10 @@ std::optional<double> usableHitRate(const std::vector<SkillComparison>& comparis
         return std::nullopt;
     }
     return best->measure.hitRate;
+}
+
+double hitChanceOf(double measuredRate) {
+    return readPercentField(showPercentField(measuredRate, 0));
 }
 
 } // namespace hiltmark

@@ -70,6 +70,10 @@ struct SkillSample {
     std::vector<FightSample> fights;
 };
 
+// The samples of the five skills, in the splitter's skill order, from what a
+// split counted: a skill's fights are those it swung in.
+std::vector<SkillSample> skillSamples(const LogCounts& counts);
+
 // A fight counts for the round rate when it lasts at least this long.
 inline constexpr std::uint64_t defaultLongFightSeconds = 30;
 // A sample says nothing with fewer landed hits than this.
@@ -222,5 +226,9 @@ std::vector<std::string> comparisonNotes(const SkillComparison& comparison,
 // The hit rate a comparison offers to carry into the settings: the measured
 // rate of the usable skill with the most swings; empty when none is usable.
 std::optional<double> usableHitRate(const std::vector<SkillComparison>& comparisons);
+
+// A measured hit rate as the calculation options' hit chance holds it: in
+// whole percent, as its field shows and reads it.
+double hitChanceOf(double measuredRate);
 
 } // namespace hiltmark

@@ -227,8 +227,8 @@ TEST(CompareSkill, RowsAndNotesAsShown) {
 
     const std::vector<std::string> notes = comparisonNotes(c);
     ASSERT_EQ(notes.size(), 4u);
-    EXPECT_EQ(notes[0], "40 landed hits of 44 swings (4 missed or avoided) in 2 fights, 1 of them "
-                        "at least 30 s long.");
+    EXPECT_EQ(notes[0], "40 landed hits of 44 swings (4 missed or avoided). Fights: 2, of which 1 "
+                        "lasted at least 30 s.");
     EXPECT_NE(notes[1].find("from 19.67 to 20.34"), std::string::npos) << notes[1];
     EXPECT_NE(notes[2].find("a haste of 25.0%"), std::string::npos) << notes[2];
     EXPECT_NE(notes[3].find("the model gives 1073 DPM"), std::string::npos) << notes[3];
@@ -274,6 +274,8 @@ TEST(CompareSkills, EveryPredictedSkillAndTheUsableHitRate) {
     EXPECT_EQ(all[1].figures[2].verdict, Verdict::TooSmall);
     EXPECT_DOUBLE_EQ(*usableHitRate(all), 40.0 / 44.0);
     EXPECT_FALSE(usableHitRate({all[1]}).has_value());
+    EXPECT_DOUBLE_EQ(hitChanceOf(40.0 / 44.0), 0.91);
+    EXPECT_DOUBLE_EQ(hitChanceOf(0.614), 0.61);
 }
 
 } // namespace
