@@ -4,6 +4,7 @@
 
 #include "tools/log_split.h"
 #include "ui/artwork.h"
+#include "ui/control_id.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
@@ -24,7 +25,7 @@ constexpr qint64 progressIntervalMs = 40;
 
 } // namespace
 
-void runLogSplitter(QWidget* parent) {
+void runLogSplitter(QWidget* parent, const LogComparison& compare) {
     // The wait cursor stays from the file chooser until the splitting dialog
     // has closed and its files are cleaned up.
     const WaitCursor wait;
@@ -43,6 +44,9 @@ void runLogSplitter(QWidget* parent) {
     }
     {
         LogSplitDialog dialog(*splitter, parent);
+        if (compare) {
+            dialog.offerComparison(compare, *chosen);
+        }
         dialog.exec();
     }
     // The dialog's Go presses are one run: its files replace the earlier
@@ -79,6 +83,20 @@ LogSplitDialog::LogSplitDialog(LogSplitter& splitter, QWidget* parent)
 }
 
 LogSplitDialog::~LogSplitDialog() = default;
+
+void LogSplitDialog::offerComparison(LogComparison compare, const QString& logPath) {
+    m_compare = std::move(compare);
+    m_logPath = logPath;
+    if (!m_compareButton) {
+        m_compareButton = new QPushButton(QStringLiteral("Compare with the &model..."), this);
+        setControlId(m_compareButton, 1411);
+        m_compareButton->setAutoDefault(false);
+        m_compareButton->setEnabled(m_splitter.started());
+        m_ui->buttonLayout->insertWidget(2, m_compareButton);
+        connect(m_compareButton, &QPushButton::clicked, this,
+                [this] { m_compare(m_splitter.counts(), m_logPath, m_ui->nameEdit->text()); });
+    }
+}
 
 void LogSplitDialog::go() {
     if (running()) {
@@ -125,6 +143,9 @@ void LogSplitDialog::go() {
     if (report.stop != SplitStop::NothingToRead) {
         m_ui->reportView->setPlainText(fromDataText(countsReport(m_splitter.counts())));
         m_ui->reportView->setVisible(true);
+        if (m_compareButton) {
+            m_compareButton->setEnabled(true);
+        }
     }
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
@@ -150,6 +171,9 @@ void LogSplitDialog::enableControls(bool enabled) {
     m_ui->noteEdit->setEnabled(enabled);
     m_ui->goButton->setEnabled(enabled);
     m_ui->closeButton->setEnabled(enabled);
+    if (m_compareButton) {
+        m_compareButton->setEnabled(enabled && m_splitter.started());
+    }
 }
 
 void LogSplitDialog::done(int result) {

@@ -136,7 +136,12 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
     buildMenus();
     if (m_hiddenMode) {
         connect(addSystemMenuCommand(this, splitLogCommand, QStringLiteral("Split EQ Log")),
-                &QAction::triggered, this, [this] { runLogSplitter(this); });
+                &QAction::triggered, this, [this] {
+                    runLogSplitter(this, [this](const LogCounts& counts, const QString& log,
+                                                const QString& name) {
+                        showLogComparison(&counts, log, name);
+                    });
+                });
     }
     setWindowIcon(programIcon());
 

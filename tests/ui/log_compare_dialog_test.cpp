@@ -4,15 +4,18 @@
 
 #include "tools/hit_histogram.h"
 #include "ui/log_compare_dialog.h"
+#include "ui/log_split_dialog.h"
 #include "ui/main_window_fixture.h"
 #include "ui/scripted_prompter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace hiltmark::ui::test {
 namespace {
@@ -204,6 +207,36 @@ TEST_F(LogCompareDialogTest, TheMainWindowsCommandOpensItAndRatesAgainAfterwards
     const Evaluation e = evaluateHands(window().primaryChoice(), window().offHandChoice(),
                                        window().profile(), window().settings());
     EXPECT_EQ(text(1017), QString::number(e.primaryDpm));
+}
+
+// After a Go the splitting dialog offers the comparison of what it counted.
+TEST_F(LogCompareDialogTest, TheSplittingDialogOffersTheComparisonAfterGo) {
+    start(QStringLiteral("/vrix"));
+    type(1002, "60");
+    type(1003, "200");
+    choose(1032, "Test Sword");
+    prompts.fileAnswers.push_back(path("fight.txt"));
+    commandWithDialog(splitLogCommand, [&](QDialog& split) {
+        auto* offer = findControl<QPushButton>(&split, 1411);
+        ASSERT_NE(offer, nullptr);
+        EXPECT_FALSE(offer->isEnabled());
+        findControl<QLineEdit>(&split, 1193)->setText("Bob");
+        findControl<QPushButton>(&split, 1070)->click();
+        ASSERT_TRUE(offer->isEnabled());
+        bool compared = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<LogCompareDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            compared = true;
+            EXPECT_EQ(findControl<QLineEdit>(dialog, 1401)->text(), path("fight.txt"));
+            EXPECT_EQ(findControl<QLineEdit>(dialog, 1403)->text(), "Bob");
+            EXPECT_EQ(cell(*dialog, 2, 0), "88.9%");
+            dialog->reject();
+        });
+        offer->click();
+        EXPECT_TRUE(compared);
+        split.reject();
+    });
 }
 
 } // namespace
