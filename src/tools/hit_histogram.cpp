@@ -104,7 +104,6 @@ std::vector<GraphItem> hitHistogramItems(const HitHistogramData& data, const Gra
     const int bottom = client.bottom - marginBottom;
     // The title, the legend, then two rows of marker labels above the bars.
     const int top = client.top + 4 + 4 * fontHeight + 8;
-    text(data.title, titleInk, Align::Left, client.left + 8, client.top + 4);
     text(formatText("Model: smallest %.0f, most frequent %.0f, largest %.0f, mean %.1f",
                     data.smallest, data.mostFrequent, data.largest, data.mean),
          captionInk, Align::Left, client.left + 8, client.top + 4 + fontHeight);
@@ -113,6 +112,9 @@ std::vector<GraphItem> hitHistogramItems(const HitHistogramData& data, const Gra
     const int width =
         histogramBinWidth(static_cast<double>(span.low), static_cast<double>(span.high));
     const std::vector<HistogramBin> bins = histogramBins(data, width);
+    text(width == 1 ? data.title + ", by damage"
+                    : formatText("%s, by damage, %d points a bar", data.title.c_str(), width),
+         titleInk, Align::Left, client.left + 8, client.top + 4);
     const double first = bins.empty() ? 0.0 : bins.front().from;
     const double damages = static_cast<double>(std::max<std::size_t>(bins.size(), 1)) * width;
     const double perDamage = (right - left) / damages;
@@ -163,25 +165,32 @@ std::vector<GraphItem> hitHistogramItems(const HitHistogramData& data, const Gra
         text(formatText("%.0f", d), labelInk, Align::Centre, x, bottom + 6);
     }
     text("Damage", captionInk, Align::Centre, (left + right) / 2, bottom + 8 + fontHeight);
-    text("Hits", captionInk, Align::Left, client.left + 8, top - 2 * fontHeight - 2);
 
     // The model's figures: a hit of v points sits in the middle of its damage.
+    // Their labels take turns between two rows from left to right, so two
+    // figures close together keep their labels apart.
     struct Mark {
         double value;
         GraphPen pen;
         const char* label;
-        int row;
     };
-    for (const Mark& m : {Mark{data.smallest, modelRangePen, "smallest", 0},
-                          Mark{data.largest, modelRangePen, "largest", 0},
-                          Mark{data.mostFrequent, modelModePen, "most frequent", 1},
-                          Mark{data.mean, modelMeanPen, "mean", 1}}) {
-        if (!std::isfinite(m.value)) {
-            continue;
+    std::vector<Mark> marks;
+    for (const Mark& m :
+         {Mark{data.smallest, modelRangePen, "smallest"},
+          Mark{data.mostFrequent, modelModePen, "most frequent"},
+          Mark{data.mean, modelMeanPen, "mean"}, Mark{data.largest, modelRangePen, "largest"}}) {
+        if (std::isfinite(m.value)) {
+            marks.push_back(m);
         }
+    }
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const Mark& a, const Mark& b) { return a.value < b.value; });
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const Mark& m = marks[i];
         const int x = std::clamp(xOf(m.value + 0.5), left, right);
         items.push_back(GraphLine{m.pen, {x, bottom}, {x, top}});
-        text(m.label, m.pen.colour, Align::Centre, x, top - (2 - m.row) * fontHeight - 2);
+        const int row = static_cast<int>(i % 2);
+        text(m.label, m.pen.colour, Align::Centre, x, top - (2 - row) * fontHeight - 2);
     }
     return items;
 }

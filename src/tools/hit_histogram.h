@@ -14,7 +14,9 @@ namespace hiltmark {
 // out here and the window only paints it.
 
 struct HitHistogramData {
-    std::string title;          // the first line, "Landed slash hits: 57"
+    // The first line, "Landed slash hits: 57", to which the picture adds
+    // what a bar holds.
+    std::string title;
     std::vector<HitTally> hits; // in any order
     double smallest = 0.0;      // the model's
     double mostFrequent = 0.0;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTableWidgetItem>
 
+#include <algorithm>
 #include <bit>
 
 namespace hiltmark::ui {
@@ -66,12 +67,14 @@ LogCompareDialog::LogCompareDialog(const CompareChoices& choices, CalcSettings& 
     m_histogram = new HitHistogramView(this);
     m_ui->histogramLayout->addWidget(m_histogram);
     m_ui->histogramLayout->addStretch();
+    m_ui->figuresTable->setMinimumWidth(600);
 
     QTableWidget* table = m_ui->figuresTable;
     table->setHorizontalHeaderLabels({QStringLiteral("Measured"), QStringLiteral("95 % interval"),
                                       QStringLiteral("Predicted"), QStringLiteral("Ratio"),
                                       QStringLiteral("Verdict")});
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
