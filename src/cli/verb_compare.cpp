@@ -3,6 +3,7 @@
 // sure that is.
 #include "cli/choices.h"
 #include "cli/cli.h"
+#include "cli/log_options.h"
 #include "cli/output.h"
 #include "cli/verb.h"
 #include "engine/codepage.h"
@@ -24,10 +25,7 @@ struct CompareOptions {
 };
 
 int runCompare(const CompareOptions& options, Console& console) {
-    if (options.name.empty()) {
-        throw UsageError(
-            "--name is empty: you must enter a name so that critical hits can be detected.");
-    }
+    requireCharacterName(options.name);
     const Choices c = resolveChoices(options.choices, console);
     const std::vector<SkillPrediction> predictions =
         predictSkills(c.primary, c.offHand, c.profile, c.settings);
@@ -81,26 +79,14 @@ Verb addCompareVerb(CLI::App& parser) {
         "measured with a 95 % interval and predicted, with their ratio and a verdict; the haste "
         "the measured round rate implies, and the DPM the model gives with the measured rates. "
         "The log cannot tell the character, the weapons or the haste: give them as to rate");
-    command->add_option("LOG", options->logPath, "The combat log")->required()->type_name("FILE");
-    command
-        ->add_option("--name", options->name,
-                     "The character's name exactly as the log writes it, letter case included; "
-                     "it tells the character's critical hits")
-        ->required()
-        ->type_name("NAME");
+    addLogOptions(*command, options->logPath, options->name);
     addChoiceOptions(*command, options->choices);
-    command
-        ->add_option("--fight-gap", options->fightGap,
-                     "A fight ends where the character's melee lines pause longer than this "
-                     "(default " +
-                         std::to_string(defaultFightGap) + ")")
-        ->check(CLI::Range(1, 86400))
-        ->type_name("SECONDS");
+    addFightGapOption(*command, options->fightGap);
     command
         ->add_option("--long-fight", options->longFight,
                      "A fight counts for the round rate, the swings per round and the DPM when it "
-                     "lasts at least this long (default " +
-                         std::to_string(defaultLongFightSeconds) + ")")
+                     "lasts at least this many seconds")
+        ->default_val(defaultLongFightSeconds)
         ->check(CLI::Range(1, 86400))
         ->type_name("SECONDS");
     command->add_flag("--json", options->json,

@@ -1,6 +1,7 @@
 // split: a combat log into the per-skill hit files and their statistics, as
 // the log splitting dialog writes them.
 #include "cli/cli.h"
+#include "cli/log_options.h"
 #include "cli/output.h"
 #include "cli/verb.h"
 #include "engine/codepage.h"
@@ -31,10 +32,7 @@ struct SplitOptions {
 // Everything is checked before the splitter starts: it empties the twenty
 // files as soon as it opens the log.
 void checkOptions(const SplitOptions& options) {
-    if (options.name.empty()) {
-        throw UsageError(
-            "--name is empty: you must enter a name so that critical hits can be detected.");
-    }
+    requireCharacterName(options.name);
     for (const auto& [option, text] :
          {std::pair{"--name ", &options.name}, std::pair{"--note ", &options.note}}) {
         if (text->find_first_of("\r\n") != std::string::npos) {
@@ -202,13 +200,7 @@ Verb addSplitVerb(CLI::App& parser) {
                  "slash, crush, pierce, kick and bash hits into a data file per skill and kind "
                  "(normal, critical) with the statistics of their damage beside it, and print "
                  "the statistics. The files of a skill and kind without hits are removed");
-    command->add_option("LOG", options->logPath, "The combat log")->required()->type_name("FILE");
-    command
-        ->add_option("--name", options->name,
-                     "The character's name exactly as the log writes it, letter case included; "
-                     "it tells the character's critical hits")
-        ->required()
-        ->type_name("NAME");
+    addLogOptions(*command, options->logPath, options->name);
     command->add_option("--note", options->note,
                         "The comment in the head of each statistics block");
     command
@@ -221,13 +213,7 @@ Verb addSplitVerb(CLI::App& parser) {
                       "Read on through the log's empty lines to its end, adding a further "
                       "statistics block at each, as pressing Go again does; without it the "
                       "reading stops at the first empty line, as one Go does");
-    command
-        ->add_option("--fight-gap", options->fightGap,
-                     "The longest pause, in seconds, between two of the character's melee lines "
-                     "of one fight")
-        ->default_val(defaultFightGap)
-        ->check(CLI::Range(1, 86400))
-        ->type_name("SECONDS");
+    addFightGapOption(*command, options->fightGap);
     command->add_flag("--json", options->json,
                       "Print the statistics of each skill and kind as JSON: sample size, minimum, "
                       "maximum, mean, mode and the histogram, with the files kept; and the "
