@@ -24,6 +24,7 @@ struct SplitOptions {
     std::string note;
     std::string outputDir;
     int fightGap = defaultFightGap;
+    unsigned threads = 0;
     bool throughEmptyLines = false;
     bool json = false;
 };
@@ -126,6 +127,7 @@ int runSplit(const SplitOptions& typed, Console& console) {
     LogSplitter::Options splitOptions;
     splitOptions.outputDir = options.outputDir;
     splitOptions.fightGap = options.fightGap;
+    splitOptions.threads = options.threads;
     LogSplitter splitter(options.logPath, splitOptions);
     if (!splitter.ready()) {
         throw FileError(splitter.error());
@@ -228,6 +230,12 @@ Verb addSplitVerb(CLI::App& parser) {
         ->default_val(defaultFightGap)
         ->check(CLI::Range(1, 86400))
         ->type_name("SECONDS");
+    command
+        ->add_option("--threads", options->threads,
+                     "The threads that read the log side by side (default: one per core); the "
+                     "result is the same at any count. A log on a pipe is read in one pass")
+        ->check(CLI::Range(1u, 1024u))
+        ->type_name("N");
     command->add_flag("--json", options->json,
                       "Print the statistics of each skill and kind as JSON: sample size, minimum, "
                       "maximum, mean, mode and the histogram, with the files kept; and the "

@@ -36,7 +36,9 @@ void runLogSplitter(QWidget* parent) {
     if (!chosen) {
         return;
     }
-    auto splitter = std::make_unique<LogSplitter>(toPathText(*chosen));
+    LogSplitter::Options options;
+    options.threads = 0; // one per core
+    auto splitter = std::make_unique<LogSplitter>(toPathText(*chosen), options);
     if (!splitter->ready()) {
         showMessage(parent, fromPathText(splitter->error()), MessageIcon::Warning);
         return;
