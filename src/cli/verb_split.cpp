@@ -25,6 +25,7 @@ struct SplitOptions {
     std::string note;
     std::string outputDir;
     int fightGap = defaultFightGap;
+    unsigned threads = 0;
     bool throughEmptyLines = false;
     bool json = false;
 };
@@ -124,6 +125,7 @@ int runSplit(const SplitOptions& typed, Console& console) {
     LogSplitter::Options splitOptions;
     splitOptions.outputDir = options.outputDir;
     splitOptions.fightGap = options.fightGap;
+    splitOptions.threads = options.threads;
     LogSplitter splitter(options.logPath, splitOptions);
     if (!splitter.ready()) {
         throw FileError(splitter.error());
@@ -214,6 +216,12 @@ Verb addSplitVerb(CLI::App& parser) {
                       "statistics block at each, as pressing Go again does; without it the "
                       "reading stops at the first empty line, as one Go does");
     addFightGapOption(*command, options->fightGap);
+    command
+        ->add_option("--threads", options->threads,
+                     "The threads that read the log side by side (default: one per core); the "
+                     "result is the same at any count. A log on a pipe is read in one pass")
+        ->check(CLI::Range(1u, 1024u))
+        ->type_name("N");
     command->add_flag("--json", options->json,
                       "Print the statistics of each skill and kind as JSON: sample size, minimum, "
                       "maximum, mean, mode and the histogram, with the files kept; and the "

@@ -1,4 +1,5 @@
 #include "tools/log_split.h"
+#include "tools/log_split_lines.h"
 
 #include "data/safe_write.h"
 #include "engine/text.h"
@@ -12,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <system_error>
+#include <thread>
 
 namespace hiltmark {
 
@@ -26,12 +28,6 @@ constexpr std::string_view tryAction = "] You try to ";
 constexpr std::string_view pluralDamage = "points of damage";
 constexpr std::string_view singularDamage = "point of damage";
 constexpr std::string_view lineBreak = "\r\n";
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-// A line is held whole up to this length; a longer one cannot be a message of
-// the game and is passed over in one piece, so memory stays bounded whatever
-// the file holds.
-constexpr std::size_t longestLine = 16u << 20;
 
 // How often each byte stands in a sample of the log. The search for a word
 // looks for its rarest byte, which depends on the log: names, and the day
@@ -457,7 +453,7 @@ LogSplitter::LogSplitter(const std::string& logPath) : LogSplitter(logPath, Opti
 
 LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     : m_logPath(logPath), m_options(options) {
-    m_options.bufferSize = std::max<std::size_t>(m_options.bufferSize, 16);
+    m_options.bufferSize = std::clamp<std::size_t>(m_options.bufferSize, 16, longestLine);
     m_counts.fightGap = m_options.fightGap;
     m_log = std::fopen(logPath.c_str(), "rb");
     if (m_log == nullptr) {
@@ -485,6 +481,16 @@ LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     }
     if (std::string_view(m_buffer.data(), m_end) == byteOrderMark) {
         m_begin = m_end;
+    }
+    m_threads = m_options.threads > 0 ? m_options.threads
+                                      : std::max(1u, std::thread::hardware_concurrency());
+    if (m_threads > 1 && !fs::is_regular_file(fs::path(logPath), ec)) {
+        m_threads = 1;
+    }
+    if (m_threads > 1) {
+        m_next = m_begin;
+        m_position = m_next;
+        m_buffer = {};
     }
     if (m_options.writeFiles && !openOutputs()) {
         discard();
@@ -632,69 +638,136 @@ bool LogSplitter::fill(SplitReport& report) {
     return true;
 }
 
-void LogSplitter::countSwing(std::string_view line, int skill,
-                             std::optional<std::uint32_t> damage) {
-    const std::optional<std::int64_t> time = logLineTime(line);
-    if (!time) {
+std::optional<LogLineEvent> classifyLine(std::string_view line, const CriticalMarkers& markers) {
+    LogLineEvent event;
+    if (markers.foundIn(line)) {
+        return event;
+    }
+    const int skill = classifyLogLine(line);
+    if (skill < 0) {
+        const std::optional<SwingLine> swing = classifySwingLine(line);
+        if (!swing) {
+            return std::nullopt;
+        }
+        event.type = LogLineEvent::Type::Swing;
+        event.skill = static_cast<std::int8_t>(swing->skill);
+        event.avoided = swing->avoided;
+        event.time = logLineTime(line);
+        return event;
+    }
+    event.type = LogLineEvent::Type::Hit;
+    event.skill = static_cast<std::int8_t>(skill);
+    event.criticalTag = hasCriticalTag(line);
+    const std::optional<std::uint32_t> damage = exactHitDamage(line);
+    event.fits = damage.has_value();
+    event.damage = damage.value_or(0);
+    event.time = logLineTime(line);
+    return event;
+}
+
+ScanStop scanLines(const char* p, const char* end, const CriticalMarkers& markers,
+                   const std::function<void(std::string_view)>& take) {
+    const ByteCounts counts = countBytes(p, p + std::min<std::size_t>(end - p, sampleSize));
+    const AnchoredSearch own(ownAction, end, counts);
+    const AnchoredSearch marker(markers.commonPrefix(), end, counts);
+    const char* nextOwn = own.from(p);
+    const char* nextMarker = marker.from(p);
+    while (p < end) {
+        const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (found == nullptr) {
+            break;
+        }
+        const char* lf = static_cast<const char*>(found);
+        const char* lineEnd = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
+        if (lineEnd == p) {
+            return {lf + 1, true};
+        }
+        // A match that runs over the line's end belongs to no line.
+        bool candidate = false;
+        if (nextOwn < lf) {
+            candidate = own.fits(nextOwn, lineEnd);
+            nextOwn = own.from(lf + 1);
+        }
+        if (nextMarker < lf) {
+            candidate = candidate || marker.fits(nextMarker, lineEnd);
+            nextMarker = marker.from(lf + 1);
+        }
+        if (candidate) {
+            take(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+        }
+        p = lf + 1;
+    }
+    return {p, false};
+}
+
+void LogSplitter::countSwing(const LogLineEvent& event) {
+    if (!event.time) {
         ++m_counts.undated;
         return;
     }
+    const std::int64_t time = *event.time;
     std::vector<Fight>& fights = m_counts.fights;
-    if (fights.empty() || *time < fights.back().end ||
-        *time - fights.back().end > m_counts.fightGap) {
-        fights.push_back({*time, *time});
+    if (fights.empty() || time < fights.back().end ||
+        time - fights.back().end > m_counts.fightGap) {
+        fights.push_back({time, time});
         m_lastRoundSecond.reset();
     }
     Fight& fight = fights.back();
-    if (fight.swings == 0 || *time != fight.end) {
+    if (fight.swings == 0 || time != fight.end) {
         ++fight.distinctSeconds;
     }
-    fight.end = *time;
+    fight.end = time;
     ++fight.swings;
-    if (isWeaponSkill(skill) && m_lastRoundSecond != time) {
+    if (isWeaponSkill(event.skill) && m_lastRoundSecond != time) {
         ++fight.rounds;
         m_lastRoundSecond = time;
     }
-    const auto s = static_cast<std::size_t>(skill);
+    const auto s = static_cast<std::size_t>(event.skill);
     ++fight.skillSwings[s];
-    if (damage) {
+    if (event.type == LogLineEvent::Type::Hit) {
         ++fight.skillLanded[s];
-        fight.skillDamage[s] += *damage;
+        fight.skillDamage[s] += event.damage;
     }
+}
+
+void LogSplitter::apply(const LogLineEvent& event, std::string_view line, SplitReport& report) {
+    switch (event.type) {
+    case LogLineEvent::Type::Marker:
+        m_pending = true;
+        return;
+    case LogLineEvent::Type::Swing: {
+        SkillCounts& counts = m_counts.skills[static_cast<std::size_t>(event.skill)];
+        if (event.avoided) {
+            ++counts.avoided[static_cast<std::size_t>(*event.avoided)];
+        } else {
+            ++counts.misses;
+        }
+        countSwing(event);
+        return;
+    }
+    case LogLineEvent::Type::Hit:
+        break;
+    }
+    const HitKind kind = m_pending || event.criticalTag ? HitKind::Critical : HitKind::Normal;
+    m_pending = false;
+    if (!event.fits) {
+        ++m_counts.leftOut;
+        return;
+    }
+    Output& out = hitOutput(event.skill, kind);
+    write(out, line);
+    write(out, lineBreak);
+    m_counts.skills[static_cast<std::size_t>(event.skill)].hits[static_cast<int>(kind)].add(
+        event.damage);
+    countSwing(event);
+    ++report.hits;
 }
 
 void LogSplitter::handleLine(std::string_view line, const CriticalMarkers& markers,
                              SplitReport& report) {
-    if (markers.foundIn(line)) {
-        m_pending = true;
-        return;
+    if (const std::optional<LogLineEvent> event = classifyLine(line, markers)) {
+        apply(*event, line, report);
     }
-    const int skill = classifyLogLine(line);
-    if (skill < 0) {
-        if (const std::optional<SwingLine> swing = classifySwingLine(line)) {
-            SkillCounts& counts = m_counts.skills[static_cast<std::size_t>(swing->skill)];
-            if (swing->avoided) {
-                ++counts.avoided[static_cast<std::size_t>(*swing->avoided)];
-            } else {
-                ++counts.misses;
-            }
-            countSwing(line, swing->skill, std::nullopt);
-        }
-        return;
-    }
-    const HitKind kind = m_pending || hasCriticalTag(line) ? HitKind::Critical : HitKind::Normal;
-    m_pending = false;
-    const std::optional<std::uint32_t> damage = exactHitDamage(line);
-    if (!damage) {
-        ++m_counts.leftOut;
-        return;
-    }
-    Output& out = hitOutput(skill, kind);
-    write(out, line);
-    write(out, lineBreak);
-    m_counts.skills[static_cast<std::size_t>(skill)].hits[static_cast<int>(kind)].add(*damage);
-    countSwing(line, skill, damage);
-    ++report.hits;
 }
 
 // Takes every whole line of the buffer; true when an empty line ended the
@@ -713,39 +786,10 @@ bool LogSplitter::scanBuffer(const CriticalMarkers& markers, SplitReport& report
         m_skippingLongLine = false;
         p = static_cast<const char*>(lf) + 1;
     }
-    const ByteCounts counts = countBytes(p, p + std::min<std::size_t>(end - p, sampleSize));
-    const AnchoredSearch own(ownAction, end, counts);
-    const AnchoredSearch marker(markers.commonPrefix(), end, counts);
-    const char* nextOwn = own.from(p);
-    const char* nextMarker = marker.from(p);
-    while (p < end) {
-        const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        if (found == nullptr) {
-            break;
-        }
-        const char* lf = static_cast<const char*>(found);
-        const char* lineEnd = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
-        if (lineEnd == p) {
-            m_begin = static_cast<std::size_t>(lf + 1 - m_buffer.data());
-            return true;
-        }
-        // A match that runs over the line's end belongs to no line.
-        bool candidate = false;
-        if (nextOwn < lf) {
-            candidate = own.fits(nextOwn, lineEnd);
-            nextOwn = own.from(lf + 1);
-        }
-        if (nextMarker < lf) {
-            candidate = candidate || marker.fits(nextMarker, lineEnd);
-            nextMarker = marker.from(lf + 1);
-        }
-        if (candidate) {
-            handleLine(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), markers, report);
-        }
-        p = lf + 1;
-    }
-    m_begin = static_cast<std::size_t>(p - m_buffer.data());
-    return false;
+    const ScanStop stop = scanLines(
+        p, end, markers, [&](std::string_view line) { handleLine(line, markers, report); });
+    m_begin = static_cast<std::size_t>(stop.next - m_buffer.data());
+    return stop.emptyLine;
 }
 
 SplitReport LogSplitter::go(std::string_view name, std::string_view note,
@@ -760,6 +804,10 @@ SplitReport LogSplitter::go(std::string_view name, std::string_view note,
     m_wentOnce = true;
     report.stop = SplitStop::EndOfLog;
     for (;;) {
+        if (m_threads > 1) {
+            report.stop = goInChunks(markers, report, progress);
+            break;
+        }
         if (scanBuffer(markers, report)) {
             report.stop = SplitStop::EmptyLine;
             break;
@@ -909,6 +957,7 @@ std::optional<LogCounts> countLog(const std::string& logPath, std::string_view n
     LogSplitter::Options options;
     options.fightGap = fightGap;
     options.writeFiles = false;
+    options.threads = 0;
     LogSplitter splitter(logPath, options);
     if (!splitter.ready()) {
         error = splitter.error();

@@ -28,6 +28,8 @@
 
 namespace hiltmark {
 
+struct LogLineEvent;
+
 inline constexpr int splitSkillCount = 5;
 
 enum class HitKind { Normal = 0, Critical = 1 };
@@ -219,6 +221,12 @@ public:
         int fightGap = defaultFightGap;
         // Only counts, no files: for a look at the log without splitting it.
         bool writeFiles = true;
+        // The threads that read and scan the log; 0 for one per core. With
+        // more than one, a log that is a regular file is read in chunks of
+        // chunkSize bytes side by side, with the same result as one pass;
+        // anything else (a pipe, say) is read in one pass.
+        unsigned threads = 1;
+        std::size_t chunkSize = 1u << 20;
     };
 
     // Opens the log and creates the twenty temporary files. When either
@@ -250,6 +258,8 @@ public:
     bool started() const { return m_wentOnce; }
     // Whether the run may be committed: a Go has read the log, every file
     // was written and the last Go was not cancelled.
+    // The threads the reading uses: 1 for the one-pass reader.
+    unsigned threads() const { return m_threads; }
     bool complete() const { return m_wentOnce && !m_failed && m_lastStop != SplitStop::Cancelled; }
 
     // Ends the run and puts its files in place: the hit and statistics files
@@ -285,10 +295,16 @@ private:
     bool openOutputs();
     Output& hitOutput(int skill, HitKind kind);
     Output& statisticsOutput(int skill, HitKind kind);
+    struct Chunk;
+    Chunk scanChunk(std::uint64_t from, std::uint64_t to, std::uint64_t start, std::uint64_t size,
+                    const CriticalMarkers& markers, std::vector<char>& buffer) const;
+    SplitStop goInChunks(const CriticalMarkers& markers, SplitReport& report,
+                         const SplitProgress& progress);
     bool fill(SplitReport& report);
     bool scanBuffer(const CriticalMarkers& markers, SplitReport& report);
     void handleLine(std::string_view line, const CriticalMarkers& markers, SplitReport& report);
-    void countSwing(std::string_view line, int skill, std::optional<std::uint32_t> damage);
+    void apply(const LogLineEvent& event, std::string_view line, SplitReport& report);
+    void countSwing(const LogLineEvent& event);
     void write(Output& out, std::string_view text);
     void drain(Output& out);
     void flushAll(SplitReport& report);
@@ -301,6 +317,8 @@ private:
     std::FILE* m_log = nullptr;
     std::uint64_t m_size = 0;
     std::uint64_t m_position = 0; // bytes of the log taken into the buffer
+    unsigned m_threads = 1;
+    std::uint64_t m_next = 0; // in chunks: where the next Go begins
     bool m_readFailed = false;
     bool m_atEnd = false;
     bool m_skippingLongLine = false;

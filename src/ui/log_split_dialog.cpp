@@ -37,7 +37,9 @@ void runLogSplitter(QWidget* parent, const LogComparison& compare) {
     if (!chosen) {
         return;
     }
-    auto splitter = std::make_unique<LogSplitter>(toPathText(*chosen));
+    LogSplitter::Options options;
+    options.threads = 0; // one per core
+    auto splitter = std::make_unique<LogSplitter>(toPathText(*chosen), options);
     if (!splitter->ready()) {
         showMessage(parent, fromPathText(splitter->error()), MessageIcon::Warning);
         return;

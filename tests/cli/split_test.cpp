@@ -146,6 +146,11 @@ TEST_F(SplitVerbTest, WritesTheFilesTheSplitterWritesAndPrintsTheirStatistics) {
     } cases[] = {
         {"one Go stops at the empty line", {}, false, 1, firstPart},
         {"Go until the end adds a block at each stop", {"--through-empty-lines"}, false, 2, whole},
+        {"on three threads, the same",
+         {"--through-empty-lines", "--threads", "3"},
+         false,
+         2,
+         whole},
         {"into the working directory", {}, true, 1, firstPart},
     };
     for (const auto& c : cases) {
