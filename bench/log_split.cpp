@@ -218,7 +218,7 @@ std::uint64_t splitOnce(const std::string& log, const std::string& outDir) {
         std::exit(1);
     }
     const hiltmark::SplitReport report = splitter.go(splitName, "benchmark");
-    splitter.finish();
+    splitter.commit();
     return report.hits;
 }
 

@@ -43,6 +43,7 @@ std::map<std::string, std::string> split(const std::string& log, const fs::path&
         }
         FUZZ_CHECK(tallied == hits);
         FUZZ_CHECK(splitter.position() == splitter.logSize());
+        FUZZ_CHECK(splitter.commit().empty());
     }
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(folder)) {

@@ -4,6 +4,7 @@
 #include "engine/evaluation.h"
 #include "engine/explanation.h"
 #include "tools/finder_search.h"
+#include "tools/log_compare.h"
 #include "tools/log_split.h"
 
 #include <nlohmann/json.hpp>
@@ -66,7 +67,32 @@ std::string statisticsReport(const std::vector<WrittenStatistics>& files);
 // The splitter's final tallies as numbers: for each of the five skills its
 // normal and critical hits (null for a kind without hits) with sample size,
 // minimum, maximum, mean, mode and the histogram in ascending damage; the
-// files kept; where the last Go stopped ("end of log" or "empty line").
+// files kept; where the last Go stopped ("end of log" or "empty line"). Each
+// skill also gives its swings, landed hits, misses and avoided swings by
+// kind; then the fight gap, the fights (start and end as counted in
+// LogCounts, seconds, swings, distinctSeconds, rounds and by skill swings,
+// landed and damage), the hit lines left out and the undated melee lines.
 nlohmann::ordered_json splitJson(const LogSplitter& splitter, SplitStop lastStop);
+
+// What a comparison was run with.
+struct CompareSetting {
+    std::string logPath;
+    std::string name;
+    int fightGap = 0;
+    std::uint64_t longFightSeconds = 0;
+};
+
+// The character and hands, the log, the hit rate that may be carried into the
+// calculation options, then for each skill its heading, its figures as
+// columns (measured, 95 % interval, predicted, ratio, verdict) and its notes.
+std::string compareReport(const Choices& choices, const CompareSetting& setting,
+                          const std::vector<SkillComparison>& comparisons);
+
+// The same as numbers (texts in UTF-8): for each skill its counts, every
+// figure with its interval (null for none), ratio and verdict, the implied
+// hastes and the DPM with the measured rates (null without a long fight), and
+// its notes.
+nlohmann::ordered_json compareJson(const Choices& choices, const CompareSetting& setting,
+                                   const std::vector<SkillComparison>& comparisons);
 
 } // namespace hiltmark::cli

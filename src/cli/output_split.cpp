@@ -53,6 +53,29 @@ const char* stopName(SplitStop stop) {
     return "end of log";
 }
 
+nlohmann::ordered_json fightJson(const Fight& fight) {
+    nlohmann::ordered_json skills = nlohmann::ordered_json::object();
+    for (int skill = 0; skill < splitSkillCount; ++skill) {
+        const auto s = static_cast<std::size_t>(skill);
+        if (fight.skillSwings[s] > 0) {
+            skills[std::string(splitSkillName(skill))] = {
+                {"swings", fight.skillSwings[s]},
+                {"landed", fight.skillLanded[s]},
+                {"damage", fight.skillDamage[s]},
+            };
+        }
+    }
+    return {
+        {"start", fight.start},
+        {"end", fight.end},
+        {"seconds", fight.seconds()},
+        {"swings", fight.swings},
+        {"distinctSeconds", fight.distinctSeconds},
+        {"rounds", fight.rounds},
+        {"skills", skills},
+    };
+}
+
 } // namespace
 
 std::string statisticsReport(const std::vector<WrittenStatistics>& files) {
@@ -71,9 +94,19 @@ nlohmann::ordered_json splitJson(const LogSplitter& splitter, SplitStop lastStop
     nlohmann::ordered_json skills = nlohmann::ordered_json::object();
     nlohmann::ordered_json files = nlohmann::ordered_json::array();
     for (int skill = 0; skill < splitSkillCount; ++skill) {
+        const SkillCounts& counts = splitter.counts().skills[static_cast<std::size_t>(skill)];
+        nlohmann::ordered_json avoided = nlohmann::ordered_json::object();
+        for (int kind = 0; kind < avoidanceKindCount; ++kind) {
+            avoided[std::string(avoidanceName(static_cast<Avoidance>(kind)))] =
+                counts.avoided[static_cast<std::size_t>(kind)];
+        }
         skills[std::string(splitSkillName(skill))] = {
             {"normal", statisticsJson(splitter.tallies(skill, HitKind::Normal))},
             {"critical", statisticsJson(splitter.tallies(skill, HitKind::Critical))},
+            {"swings", counts.swings()},
+            {"landed", counts.landed()},
+            {"misses", counts.misses},
+            {"avoided", avoided},
         };
     }
     // The files in the order of the statistics blocks: normal hits first.
@@ -85,10 +118,18 @@ nlohmann::ordered_json splitJson(const LogSplitter& splitter, SplitStop lastStop
             }
         }
     }
+    nlohmann::ordered_json fights = nlohmann::ordered_json::array();
+    for (const Fight& fight : splitter.counts().fights) {
+        fights.push_back(fightJson(fight));
+    }
     return {
         {"stop", stopName(lastStop)},
         {"files", files},
         {"skills", skills},
+        {"fightGap", splitter.counts().fightGap},
+        {"fights", fights},
+        {"leftOut", splitter.counts().leftOut},
+        {"undated", splitter.counts().undated},
     };
 }
 

@@ -12,8 +12,8 @@ namespace {
 using AddVerb = Verb (*)(CLI::App&);
 
 // The verbs in the order the help lists them.
-constexpr std::array<AddVerb, 6> verbs = {addRateVerb,   addCareerVerb, addFindVerb,
-                                          addImportVerb, addSplitVerb,  addOwnedVerb};
+constexpr std::array<AddVerb, 7> verbs = {addRateVerb,  addCareerVerb,  addFindVerb, addImportVerb,
+                                          addSplitVerb, addCompareVerb, addOwnedVerb};
 
 } // namespace
 

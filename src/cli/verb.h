@@ -56,5 +56,6 @@ Verb addFindVerb(CLI::App& parser);
 Verb addImportVerb(CLI::App& parser);
 Verb addSplitVerb(CLI::App& parser);
 Verb addOwnedVerb(CLI::App& parser);
+Verb addCompareVerb(CLI::App& parser);
 
 } // namespace hiltmark::cli

@@ -1,15 +1,20 @@
 #include "tools/log_split.h"
+#include "tools/log_split_lines.h"
 
 #include "data/file_path.h"
+#include "data/safe_write.h"
 #include "engine/text.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <system_error>
+#include <thread>
 
 namespace hiltmark {
 
@@ -20,15 +25,10 @@ namespace fs = std::filesystem;
 constexpr std::array<std::string_view, splitSkillCount> skillNames{"slash", "crush", "pierce",
                                                                    "kick", "bash"};
 constexpr std::string_view ownAction = "] You ";
+constexpr std::string_view tryAction = "] You try to ";
 constexpr std::string_view pluralDamage = "points of damage";
 constexpr std::string_view singularDamage = "point of damage";
 constexpr std::string_view lineBreak = "\r\n";
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
-// A line is held whole up to this length; a longer one cannot be a message of
-// the game and is passed over in one piece, so memory stays bounded whatever
-// the file holds.
-constexpr std::size_t longestLine = 16u << 20;
 
 // How often each byte stands in a sample of the log. The search for a word
 // looks for its rarest byte, which depends on the log: names, and the day
@@ -111,6 +111,13 @@ std::size_t damageWordsAt(std::string_view text) {
     return singular;
 }
 
+// A swing of the character's that did not land: its skill and how the
+// target turned it aside, or nothing for a plain miss.
+struct SwingLine {
+    int skill = 0;
+    std::optional<Avoidance> avoided;
+};
+
 } // namespace
 
 std::string_view splitSkillName(int skill) {
@@ -144,7 +151,7 @@ int classifyLogLine(std::string_view line) {
     return -1;
 }
 
-std::uint32_t hitDamage(std::string_view line) {
+std::optional<std::uint32_t> exactHitDamage(std::string_view line) {
     const std::size_t at = damageWordsAt(line);
     if (at == std::string_view::npos) {
         return 0;
@@ -154,9 +161,116 @@ std::uint32_t hitDamage(std::string_view line) {
     std::uint64_t value = 0;
     constexpr std::uint64_t largest = std::numeric_limits<std::uint32_t>::max();
     for (; digit < line.size() && line[digit] >= '0' && line[digit] <= '9'; ++digit) {
-        value = std::min(value * 10 + static_cast<std::uint64_t>(line[digit] - '0'), largest);
+        value = value * 10 + static_cast<std::uint64_t>(line[digit] - '0');
+        if (value > largest) {
+            return std::nullopt;
+        }
     }
     return static_cast<std::uint32_t>(value);
+}
+
+std::uint32_t hitDamage(std::string_view line) {
+    return exactHitDamage(line).value_or(std::numeric_limits<std::uint32_t>::max());
+}
+
+namespace {
+
+std::optional<SwingLine> classifySwingLine(std::string_view line) {
+    const std::size_t at = line.find(tryAction);
+    if (at == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view rest = line.substr(at + tryAction.size());
+    for (int skill = 0; skill < splitSkillCount; ++skill) {
+        const std::string_view name = skillNames[static_cast<std::size_t>(skill)];
+        if (!rest.starts_with(name) || rest.size() == name.size() || rest[name.size()] != ' ') {
+            continue;
+        }
+        const std::size_t but = rest.rfind(", but ");
+        if (but == std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::string_view ending = rest.substr(but + 6);
+        while (!ending.empty() && (ending.back() == ' ' || ending.back() == '\r')) {
+            ending.remove_suffix(1);
+        }
+        if (ending == "miss!") {
+            return SwingLine{skill, std::nullopt};
+        }
+        constexpr std::array<std::pair<std::string_view, Avoidance>, 4> words{{
+            {" parries", Avoidance::Parry},
+            {" ripostes", Avoidance::Riposte},
+            {" dodges", Avoidance::Dodge},
+            {" blocks", Avoidance::Block},
+        }};
+        for (const auto& [word, kind] : words) {
+            if (ending.find(word) != std::string_view::npos) {
+                return SwingLine{skill, kind};
+            }
+        }
+        return SwingLine{skill, Avoidance::Other};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string_view avoidanceName(Avoidance kind) {
+    constexpr std::array<std::string_view, avoidanceKindCount> names{"parry", "riposte", "dodge",
+                                                                     "block", "other"};
+    return names.at(static_cast<std::size_t>(kind));
+}
+
+std::uint64_t SkillCounts::avoidances() const {
+    std::uint64_t sum = 0;
+    for (std::uint64_t n : avoided) {
+        sum += n;
+    }
+    return sum;
+}
+
+std::optional<std::int64_t> logLineTime(std::string_view line) {
+    if (line.starts_with(byteOrderMark)) {
+        line.remove_prefix(byteOrderMark.size());
+    }
+    // "[Mon Dec 19 17:34:52 2022]"
+    if (line.size() < 26 || line[0] != '[' || line[4] != ' ' || line[8] != ' ' || line[11] != ' ' ||
+        line[14] != ':' || line[17] != ':' || line[20] != ' ' || line[25] != ']') {
+        return std::nullopt;
+    }
+    auto number = [line](std::size_t from, std::size_t digits) -> int {
+        int value = 0;
+        for (std::size_t i = from; i < from + digits; ++i) {
+            if (line[i] == ' ' && i == from) {
+                continue;
+            }
+            if (line[i] < '0' || line[i] > '9') {
+                return -1;
+            }
+            value = value * 10 + (line[i] - '0');
+        }
+        return value;
+    };
+    constexpr std::string_view months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    const std::size_t month = months.find(line.substr(5, 3));
+    const int day = number(9, 2);
+    const int hour = number(12, 2);
+    const int minute = number(15, 2);
+    const int second = number(18, 2);
+    const int year = number(21, 4);
+    if (month == std::string_view::npos || month % 3 != 0 || day < 1 || day > 31 || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60 || year < 0) {
+        return std::nullopt;
+    }
+    // Days from 1970-01-01 of the civil date, after H. Hinnant's algorithm.
+    const int m = static_cast<int>(month / 3) + 1;
+    const int y = year - (m <= 2 ? 1 : 0);
+    const int era = y / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+    return days * 86400 + hour * 3600 + minute * 60 + second;
 }
 
 bool hasCriticalTag(std::string_view line) {
@@ -185,6 +299,7 @@ bool CriticalMarkers::foundIn(std::string_view line) const {
 }
 
 void HitTallies::add(std::uint32_t damage) {
+    ++m_total;
     const auto [it, inserted] = m_index.try_emplace(damage, m_cells.size());
     if (inserted) {
         m_cells.push_back({damage, 1});
@@ -250,11 +365,97 @@ std::string statisticsText(const std::vector<HitTally>& cells, std::string_view 
     return out;
 }
 
+namespace {
+
+// A fight's start as the stamp's time of day.
+std::string timeOfDay(std::int64_t time) {
+    const std::int64_t inDay = ((time % 86400) + 86400) % 86400;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(inDay / 3600),
+                  static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
+    return text;
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+} // namespace
+
+std::string countsReport(const LogCounts& counts) {
+    const bool anySwing = std::any_of(counts.skills.begin(), counts.skills.end(),
+                                      [](const SkillCounts& c) { return c.swings() > 0; });
+    if (!anySwing && counts.leftOut == 0) {
+        return {};
+    }
+    std::string out = "==> swings <==\n";
+    out += "skill   swings  landed  missed   parry riposte   dodge   block   other\n";
+    for (int skill = 0; skill < splitSkillCount; ++skill) {
+        const SkillCounts& c = counts.skills[static_cast<std::size_t>(skill)];
+        if (c.swings() == 0) {
+            continue;
+        }
+        std::string line = std::string(splitSkillName(skill));
+        line += std::string(6 - line.size(), ' ');
+        for (std::uint64_t n : {c.swings(), c.landed(), c.misses}) {
+            line += padded(std::to_string(n), 8);
+        }
+        for (std::uint64_t n : c.avoided) {
+            line += padded(std::to_string(n), 8);
+        }
+        out += line + "\n";
+    }
+    out += "\n==> fights (no pause over " + std::to_string(counts.fightGap) + " s) <==\n";
+    out += "    #     start seconds  swings seconds with a swing  rounds\n";
+    for (std::size_t i = 0; i < counts.fights.size(); ++i) {
+        const Fight& f = counts.fights[i];
+        out += padded(std::to_string(i + 1), 5) + padded(timeOfDay(f.start), 10) +
+               padded(std::to_string(f.seconds()), 8) + padded(std::to_string(f.swings), 8) +
+               padded(std::to_string(f.distinctSeconds), 21) + padded(std::to_string(f.rounds), 8) +
+               "\n";
+    }
+    if (counts.leftOut > 0) {
+        out +=
+            "\nHit lines left out (damage beyond 4294967295): " + std::to_string(counts.leftOut) +
+            "\n";
+    }
+    if (counts.undated > 0) {
+        out +=
+            "\nMelee lines without a time stamp (in no fight): " + std::to_string(counts.undated) +
+            "\n";
+    }
+    return out;
+}
+
+namespace {
+
+// The bytes a file's writes gather before they go to the system.
+constexpr std::size_t outputBlock = 256 * 1024;
+
+// A hidden name beside the file for the run to write it under.
+std::string temporaryNameFor(const std::string& path, std::mt19937& random) {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const fs::path target = pathFromUtf8(path);
+    std::string name = "." + utf8FromPath(target.filename()) + ".";
+    for (int i = 0; i < 6; ++i) {
+        name.push_back(letters[random() % (sizeof letters - 1)]);
+    }
+    name += ".tmp";
+    return utf8FromPath(target.parent_path() / pathFromUtf8(name));
+}
+
+bool isWeaponSkill(int skill) {
+    return skill <= 2; // slash, crush, pierce
+}
+
+} // namespace
+
 LogSplitter::LogSplitter(const std::string& logPath) : LogSplitter(logPath, Options{}) {}
 
 LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     : m_logPath(logPath), m_options(options) {
-    m_options.bufferSize = std::max<std::size_t>(m_options.bufferSize, 16);
+    m_options.bufferSize = std::clamp<std::size_t>(m_options.bufferSize, 16, longestLine);
+    m_counts.fightGap = m_options.fightGap;
     m_log = std::fopen(logPath.c_str(), "rb");
     if (m_log == nullptr) {
         m_error =
@@ -276,19 +477,29 @@ LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     m_position = m_end;
     if (std::ferror(m_log)) {
         m_error = "The log file " + logPath + " could not be read: " + systemErrorText(errno) + ".";
-        finish();
+        discard();
         return;
     }
     if (std::string_view(m_buffer.data(), m_end) == byteOrderMark) {
         m_begin = m_end;
     }
-    if (!openOutputs()) {
-        finish();
+    m_threads = m_options.threads > 0 ? m_options.threads
+                                      : std::max(1u, std::thread::hardware_concurrency());
+    if (m_threads > 1 && !fs::is_regular_file(pathFromUtf8(logPath), ec)) {
+        m_threads = 1;
+    }
+    if (m_threads > 1) {
+        m_next = m_begin;
+        m_position = m_next;
+        m_buffer = {};
+    }
+    if (m_options.writeFiles && !openOutputs()) {
+        discard();
     }
 }
 
 LogSplitter::~LogSplitter() {
-    finish();
+    discard();
 }
 
 std::string LogSplitter::outputPath(const std::string& fileName) const {
@@ -299,26 +510,39 @@ std::string LogSplitter::outputPath(const std::string& fileName) const {
 }
 
 bool LogSplitter::openOutputs() {
+    std::mt19937 random(std::random_device{}());
     for (int skill = 0; skill < splitSkillCount; ++skill) {
         for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
             for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
                 const bool stats = out == &statisticsOutput(skill, kind);
                 const std::string path =
                     outputPath(stats ? statisticsFileName(skill, kind) : hitFileName(skill, kind));
-                // Creating the files empties them: the log must not be one of them.
                 std::error_code ec;
                 if (fs::equivalent(pathFromUtf8(path), pathFromUtf8(m_logPath), ec)) {
                     m_error = "The log file " + m_logPath +
                               " is one of the files the splitting writes; choose another log.";
                     return false;
                 }
-                out->file = std::fopen(path.c_str(), "wb");
-                if (out->file == nullptr) {
+                // The run ends by putting a file at each name: a folder or
+                // the like there would fail it only then.
+                const fs::file_status status = fs::status(pathFromUtf8(path), ec);
+                if (fs::exists(status) && !fs::is_regular_file(status)) {
                     m_error = "The file " + path +
-                              " could not be created: " + systemErrorText(errno) + ".";
+                              " cannot be written: something other than a file has its name.";
                     return false;
                 }
-                // Only files made here are ever removed again.
+                int error = EEXIST;
+                for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+                    out->temporary = temporaryNameFor(path, random);
+                    error = fileOperations().createNew(out->temporary, out->handle);
+                }
+                if (error != 0) {
+                    out->temporary.clear();
+                    m_error = "The file " + path +
+                              " could not be created: " + systemErrorText(error) + ".";
+                    return false;
+                }
+                out->entry = TemporaryFile(out->temporary);
                 out->path = path;
             }
         }
@@ -335,7 +559,7 @@ LogSplitter::Output& LogSplitter::statisticsOutput(int skill, HitKind kind) {
 }
 
 const HitTallies& LogSplitter::tallies(int skill, HitKind kind) const {
-    return m_tallies[skill][static_cast<int>(kind)];
+    return m_counts.skills[static_cast<std::size_t>(skill)].hits[static_cast<int>(kind)];
 }
 
 bool LogSplitter::statisticsWritten(int skill, HitKind kind) const {
@@ -343,37 +567,43 @@ bool LogSplitter::statisticsWritten(int skill, HitKind kind) const {
 }
 
 void LogSplitter::write(Output& out, std::string_view text) {
-    if (out.file == nullptr || out.failed) {
+    if (out.handle < 0 || out.failed) {
         return;
     }
-    if (std::fwrite(text.data(), 1, text.size(), out.file) != text.size()) {
-        out.failed = true;
-        out.error = errno;
+    out.pending.append(text);
+    if (out.pending.size() >= outputBlock) {
+        drain(out);
     }
 }
 
-void LogSplitter::flushAll(SplitReport& report) {
-    auto flush = [&report](Output& out) {
-        if (out.file != nullptr && !out.failed && std::fflush(out.file) != 0) {
+void LogSplitter::drain(Output& out) {
+    std::size_t done = 0;
+    while (done < out.pending.size() && !out.failed) {
+        std::size_t written = 0;
+        const int error = fileOperations().write(out.handle, out.pending.data() + done,
+                                                 out.pending.size() - done, written);
+        if (error != 0 || written == 0) {
             out.failed = true;
-            out.error = errno;
+            out.error = error != 0 ? error : EIO;
         }
-        if (out.failed) {
-            report.errors.push_back(
-                "The file " + out.path + " could not be written" +
-                (out.error != 0 ? ": " + systemErrorText(out.error) : std::string()) + ".");
-            // Reported once; the file is not written to again.
-            out.failed = false;
-            if (out.file != nullptr) {
-                std::fclose(out.file);
-                out.file = nullptr;
-            }
-        }
-    };
+        done += written;
+    }
+    out.pending.clear();
+}
+
+void LogSplitter::flushAll(SplitReport& report) {
     for (int skill = 0; skill < splitSkillCount; ++skill) {
         for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
-            flush(hitOutput(skill, kind));
-            flush(statisticsOutput(skill, kind));
+            for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
+                drain(*out);
+                if (out->failed && !out->reported) {
+                    // Reported once, by the Go that met it.
+                    out->reported = true;
+                    m_failed = true;
+                    report.errors.push_back("The file " + out->path + " could not be written: " +
+                                            systemErrorText(out->error) + ".");
+                }
+            }
         }
     }
 }
@@ -409,23 +639,136 @@ bool LogSplitter::fill(SplitReport& report) {
     return true;
 }
 
-void LogSplitter::handleLine(std::string_view line, const CriticalMarkers& markers,
-                             SplitReport& report) {
+std::optional<LogLineEvent> classifyLine(std::string_view line, const CriticalMarkers& markers) {
+    LogLineEvent event;
     if (markers.foundIn(line)) {
-        m_pending = true;
-        return;
+        return event;
     }
     const int skill = classifyLogLine(line);
     if (skill < 0) {
+        const std::optional<SwingLine> swing = classifySwingLine(line);
+        if (!swing) {
+            return std::nullopt;
+        }
+        event.type = LogLineEvent::Type::Swing;
+        event.skill = static_cast<std::int8_t>(swing->skill);
+        event.avoided = swing->avoided;
+        event.time = logLineTime(line);
+        return event;
+    }
+    event.type = LogLineEvent::Type::Hit;
+    event.skill = static_cast<std::int8_t>(skill);
+    event.criticalTag = hasCriticalTag(line);
+    const std::optional<std::uint32_t> damage = exactHitDamage(line);
+    event.fits = damage.has_value();
+    event.damage = damage.value_or(0);
+    event.time = logLineTime(line);
+    return event;
+}
+
+ScanStop scanLines(const char* p, const char* end, const CriticalMarkers& markers,
+                   const std::function<void(std::string_view)>& take) {
+    const ByteCounts counts = countBytes(p, p + std::min<std::size_t>(end - p, sampleSize));
+    const AnchoredSearch own(ownAction, end, counts);
+    const AnchoredSearch marker(markers.commonPrefix(), end, counts);
+    const char* nextOwn = own.from(p);
+    const char* nextMarker = marker.from(p);
+    while (p < end) {
+        const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (found == nullptr) {
+            break;
+        }
+        const char* lf = static_cast<const char*>(found);
+        const char* lineEnd = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
+        if (lineEnd == p) {
+            return {lf + 1, true};
+        }
+        // A match that runs over the line's end belongs to no line.
+        bool candidate = false;
+        if (nextOwn < lf) {
+            candidate = own.fits(nextOwn, lineEnd);
+            nextOwn = own.from(lf + 1);
+        }
+        if (nextMarker < lf) {
+            candidate = candidate || marker.fits(nextMarker, lineEnd);
+            nextMarker = marker.from(lf + 1);
+        }
+        if (candidate) {
+            take(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+        }
+        p = lf + 1;
+    }
+    return {p, false};
+}
+
+void LogSplitter::countSwing(const LogLineEvent& event) {
+    if (!event.time) {
+        ++m_counts.undated;
         return;
     }
-    const HitKind kind = m_pending || hasCriticalTag(line) ? HitKind::Critical : HitKind::Normal;
-    Output& out = hitOutput(skill, kind);
+    const std::int64_t time = *event.time;
+    std::vector<Fight>& fights = m_counts.fights;
+    if (fights.empty() || time < fights.back().end ||
+        time - fights.back().end > m_counts.fightGap) {
+        fights.push_back({time, time});
+        m_lastRoundSecond.reset();
+    }
+    Fight& fight = fights.back();
+    if (fight.swings == 0 || time != fight.end) {
+        ++fight.distinctSeconds;
+    }
+    fight.end = time;
+    ++fight.swings;
+    if (isWeaponSkill(event.skill) && m_lastRoundSecond != time) {
+        ++fight.rounds;
+        m_lastRoundSecond = time;
+    }
+    const auto s = static_cast<std::size_t>(event.skill);
+    ++fight.skillSwings[s];
+    if (event.type == LogLineEvent::Type::Hit) {
+        ++fight.skillLanded[s];
+        fight.skillDamage[s] += event.damage;
+    }
+}
+
+void LogSplitter::apply(const LogLineEvent& event, std::string_view line, SplitReport& report) {
+    switch (event.type) {
+    case LogLineEvent::Type::Marker:
+        m_pending = true;
+        return;
+    case LogLineEvent::Type::Swing: {
+        SkillCounts& counts = m_counts.skills[static_cast<std::size_t>(event.skill)];
+        if (event.avoided) {
+            ++counts.avoided[static_cast<std::size_t>(*event.avoided)];
+        } else {
+            ++counts.misses;
+        }
+        countSwing(event);
+        return;
+    }
+    case LogLineEvent::Type::Hit:
+        break;
+    }
+    const HitKind kind = m_pending || event.criticalTag ? HitKind::Critical : HitKind::Normal;
+    m_pending = false;
+    if (!event.fits) {
+        ++m_counts.leftOut;
+        return;
+    }
+    Output& out = hitOutput(event.skill, kind);
     write(out, line);
     write(out, lineBreak);
-    m_tallies[skill][static_cast<int>(kind)].add(hitDamage(line));
-    m_pending = false;
+    m_counts.skills[static_cast<std::size_t>(event.skill)].hits[static_cast<int>(kind)].add(
+        event.damage);
+    countSwing(event);
     ++report.hits;
+}
+
+void LogSplitter::handleLine(std::string_view line, const CriticalMarkers& markers,
+                             SplitReport& report) {
+    if (const std::optional<LogLineEvent> event = classifyLine(line, markers)) {
+        apply(*event, line, report);
+    }
 }
 
 // Takes every whole line of the buffer; true when an empty line ended the
@@ -444,39 +787,10 @@ bool LogSplitter::scanBuffer(const CriticalMarkers& markers, SplitReport& report
         m_skippingLongLine = false;
         p = static_cast<const char*>(lf) + 1;
     }
-    const ByteCounts counts = countBytes(p, p + std::min<std::size_t>(end - p, sampleSize));
-    const AnchoredSearch own(ownAction, end, counts);
-    const AnchoredSearch marker(markers.commonPrefix(), end, counts);
-    const char* nextOwn = own.from(p);
-    const char* nextMarker = marker.from(p);
-    while (p < end) {
-        const void* found = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-        if (found == nullptr) {
-            break;
-        }
-        const char* lf = static_cast<const char*>(found);
-        const char* lineEnd = lf > p && lf[-1] == '\r' ? lf - 1 : lf;
-        if (lineEnd == p) {
-            m_begin = static_cast<std::size_t>(lf + 1 - m_buffer.data());
-            return true;
-        }
-        // A match that runs over the line's end belongs to no line.
-        bool candidate = false;
-        if (nextOwn < lf) {
-            candidate = own.fits(nextOwn, lineEnd);
-            nextOwn = own.from(lf + 1);
-        }
-        if (nextMarker < lf) {
-            candidate = candidate || marker.fits(nextMarker, lineEnd);
-            nextMarker = marker.from(lf + 1);
-        }
-        if (candidate) {
-            handleLine(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), markers, report);
-        }
-        p = lf + 1;
-    }
-    m_begin = static_cast<std::size_t>(p - m_buffer.data());
-    return false;
+    const ScanStop stop = scanLines(
+        p, end, markers, [&](std::string_view line) { handleLine(line, markers, report); });
+    m_begin = static_cast<std::size_t>(stop.next - m_buffer.data());
+    return stop.emptyLine;
 }
 
 SplitReport LogSplitter::go(std::string_view name, std::string_view note,
@@ -488,8 +802,13 @@ SplitReport LogSplitter::go(std::string_view name, std::string_view note,
     }
     const CriticalMarkers markers(name);
     m_pending = false;
+    m_wentOnce = true;
     report.stop = SplitStop::EndOfLog;
     for (;;) {
+        if (m_threads > 1) {
+            report.stop = goInChunks(markers, report, progress);
+            break;
+        }
         if (scanBuffer(markers, report)) {
             report.stop = SplitStop::EmptyLine;
             break;
@@ -517,7 +836,7 @@ SplitReport LogSplitter::go(std::string_view name, std::string_view note,
     }
     for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
         for (int skill = 0; skill < splitSkillCount; ++skill) {
-            const HitTallies& list = m_tallies[skill][static_cast<int>(kind)];
+            const HitTallies& list = tallies(skill, kind);
             if (!list.empty()) {
                 write(statisticsOutput(skill, kind), statisticsText(list.cells(), name, note));
                 m_statisticsWritten[skill][static_cast<int>(kind)] = true;
@@ -525,31 +844,137 @@ SplitReport LogSplitter::go(std::string_view name, std::string_view note,
         }
     }
     flushAll(report);
+    m_lastStop = report.stop;
     return report;
 }
 
-void LogSplitter::finish() {
-    if (m_log != nullptr) {
-        std::fclose(m_log);
-        m_log = nullptr;
+std::vector<std::string> LogSplitter::commit() {
+    std::vector<std::string> errors;
+    if (m_finished) {
+        return errors;
+    }
+    closeLog();
+    // Gathered writes and closing errors still fail the run.
+    SplitReport last;
+    flushAll(last);
+    closeOutputs();
+    for (int skill = 0; skill < splitSkillCount; ++skill) {
+        for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
+            for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
+                if (out->failed && !out->reported) {
+                    out->reported = true;
+                    m_failed = true;
+                    errors.push_back("The file " + out->path +
+                                     " could not be written: " + systemErrorText(out->error) + ".");
+                }
+            }
+        }
+    }
+    if (m_failed || !m_wentOnce) {
+        discard();
+        return errors;
     }
     for (int skill = 0; skill < splitSkillCount; ++skill) {
         for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
-            const bool keep = m_statisticsWritten[skill][static_cast<int>(kind)];
+            const bool keep = statisticsWritten(skill, kind);
             for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
-                if (out->file != nullptr) {
-                    std::fclose(out->file);
-                    out->file = nullptr;
+                if (out->temporary.empty()) {
+                    continue;
                 }
-                if (!keep && !out->path.empty()) {
+                int error = 0;
+                if (keep) {
+                    error = fileOperations().rename(out->temporary, out->path);
+                } else {
+                    fileOperations().remove(out->temporary);
+                    out->entry.release();
+                    // The earlier result of a skill and kind this run has no
+                    // hits of would not belong to this log.
                     std::error_code ec;
-                    fs::remove(pathFromUtf8(out->path), ec);
+                    if (fs::is_regular_file(pathFromUtf8(out->path), ec)) {
+                        error = fileOperations().remove(out->path);
+                    }
                 }
-                out->path.clear();
+                if (error != 0) {
+                    errors.push_back("The file " + out->path + " could not be " +
+                                     (keep ? "put in place" : "removed") + ": " +
+                                     systemErrorText(error) + ".");
+                    if (keep) {
+                        fileOperations().remove(out->temporary);
+                    }
+                }
+                out->entry.release();
+                out->temporary.clear();
             }
         }
     }
     m_finished = true;
+    return errors;
+}
+
+void LogSplitter::discard() {
+    closeLog();
+    closeOutputs();
+    for (int skill = 0; skill < splitSkillCount; ++skill) {
+        for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
+            for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
+                if (!out->temporary.empty()) {
+                    fileOperations().remove(out->temporary);
+                    out->entry.release();
+                    out->temporary.clear();
+                }
+            }
+        }
+    }
+    m_finished = true;
+}
+
+void LogSplitter::closeLog() {
+    if (m_log != nullptr) {
+        std::fclose(m_log);
+        m_log = nullptr;
+    }
+}
+
+void LogSplitter::closeOutputs() {
+    for (int skill = 0; skill < splitSkillCount; ++skill) {
+        for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
+            for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
+                if (out->handle >= 0) {
+                    const int error = fileOperations().close(out->handle);
+                    if (error != 0 && !out->failed) {
+                        out->failed = true;
+                        out->error = error;
+                    }
+                    out->handle = -1;
+                }
+                out->pending.clear();
+            }
+        }
+    }
+}
+
+std::optional<LogCounts> countLog(const std::string& logPath, std::string_view name,
+                                  std::string& error, int fightGap) {
+    LogSplitter::Options options;
+    options.fightGap = fightGap;
+    options.writeFiles = false;
+    options.threads = 0;
+    LogSplitter splitter(logPath, options);
+    if (!splitter.ready()) {
+        error = splitter.error();
+        return std::nullopt;
+    }
+    for (;;) {
+        SplitReport report = splitter.go(name, "");
+        if (!report.errors.empty()) {
+            error = report.errors.front();
+            return std::nullopt;
+        }
+        if (report.stop != SplitStop::EmptyLine) {
+            break;
+        }
+    }
+    return splitter.counts();
 }
 
 } // namespace hiltmark

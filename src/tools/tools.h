@@ -13,4 +13,6 @@
 #include "tools/finder_filter.h"
 #include "tools/finder_lines.h"
 #include "tools/finder_search.h"
+#include "tools/hit_histogram.h"
+#include "tools/log_compare.h"
 #include "tools/log_split.h"

@@ -2,51 +2,15 @@
 
 #include "ui_career_graph_dialog.h"
 
-#include "data/safe_write.h"
 #include "ui/artwork.h"
 #include "ui/data_text.h"
-#include "ui/platform/prompter.h"
+#include "ui/graph_painter.h"
 
-#include <QBuffer>
-#include <QColor>
-#include <QFontMetrics>
 #include <QPainter>
-#include <QPen>
-#include <QPolygon>
 
 #include <algorithm>
-#include <string_view>
-#include <variant>
 
 namespace hiltmark::ui {
-
-namespace {
-
-QColor colourOf(const Rgb& rgb) {
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
-
-QPen penOf(const GraphPen& pen) {
-    QPen out(colourOf(pen.colour), pen.width, pen.dotted ? Qt::DotLine : Qt::SolidLine);
-    if (pen.width > 1) {
-        out.setCapStyle(Qt::RoundCap);
-        out.setJoinStyle(Qt::RoundJoin);
-    } else {
-        // A thin line ends just before its end point, so a tick drawn to the
-        // axis stops short of it.
-        out.setCapStyle(Qt::FlatCap);
-    }
-    return out;
-}
-
-QRect rectOf(const GraphRect& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-template <typename... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
-template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
-
-} // namespace
 
 CareerGraphDialog::CareerGraphDialog(const CareerSeries& current, const ReferenceConfig& reference,
                                      const QString& primaryName, const QString& offName,
@@ -75,89 +39,18 @@ void CareerGraphDialog::paintEvent(QPaintEvent* event) {
 }
 
 void CareerGraphDialog::paintGraph(QPainter& painter) const {
-    // Whole pixels, as the layout counts them; a density above 1 scales the
-    // painter, so lines and text stay sharp there.
-    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setFont(font());
-    const QFontMetrics metrics = painter.fontMetrics();
     const GraphRect client{0, 0, width(), height()};
-    const std::vector<GraphItem> items =
-        careerGraphItems(m_data, m_ui->suppressCheck->isChecked(), client, metrics.height());
-    for (const GraphItem& item : items) {
-        std::visit(Overloaded{
-                       [&](const GraphFill& fill) {
-                           painter.fillRect(rectOf(fill.rect), colourOf(fill.colour));
-                       },
-                       [&](const GraphLine& line) {
-                           painter.setPen(penOf(line.pen));
-                           painter.drawLine(line.from.x, line.from.y, line.to.x, line.to.y);
-                       },
-                       [&](const GraphPolyline& polyline) {
-                           QPolygon points;
-                           points.reserve(static_cast<qsizetype>(polyline.points.size()));
-                           for (const GraphPoint& p : polyline.points) {
-                               points << QPoint(p.x, p.y);
-                           }
-                           painter.setPen(penOf(polyline.pen));
-                           painter.drawPolyline(points);
-                       },
-                       [&](const GraphText& text) {
-                           const QString shown = fromDataText(text.text);
-                           const int left = textLeft(text, metrics.horizontalAdvance(shown));
-                           painter.setPen(colourOf(text.ink));
-                           painter.drawText(left, text.top + metrics.ascent(), shown);
-                       },
-                       [&](const GraphTextBox& box) {
-                           painter.setPen(colourOf(box.ink));
-                           painter.drawText(rectOf(box.box),
-                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap |
-                                                Qt::TextDontClip,
-                                            fromDataText(box.text));
-                       },
-                   },
-                   item);
-    }
+    paintGraphItems(painter, careerGraphItems(m_data, m_ui->suppressCheck->isChecked(), client,
+                                              painter.fontMetrics().height()));
 }
 
 QImage CareerGraphDialog::graphImage() const {
-    const qreal density = devicePixelRatioF();
-    const QSize size(width(), height() - careerBandHeight);
-    QImage image(size * density, QImage::Format_RGB32);
-    image.setDevicePixelRatio(density);
-    // Fonts given in points come out the size they have on the screen.
-    image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
-    image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    paintGraph(painter);
-    return image;
+    return graphImageOf(*this, careerBandHeight, [this](QPainter& p) { paintGraph(p); });
 }
 
 void CareerGraphDialog::saveImage() {
-    FileRequest request;
-    request.title = QStringLiteral("Save image");
-    request.filter = QStringLiteral("PNG images (*.png)|*.png");
-    request.defaultExtension = QStringLiteral("png");
-    request.initialName = QStringLiteral("career.png");
-    request.confirmOverwrite = true;
-    const std::optional<QString> chosen = prompter().saveFile(this, request);
-    if (!chosen) {
-        return;
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!graphImage().save(&buffer, "PNG")) {
-        showMessage(this, QStringLiteral("The picture could not be encoded for %1.").arg(*chosen),
-                    MessageIcon::Warning);
-        return;
-    }
-    const WriteResult result = writeFileAtomically(
-        toPathText(*chosen),
-        std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
-    if (!result) {
-        showMessage(this, fromPathText(result.error), MessageIcon::Warning);
-    }
+    saveGraphImage(this, graphImage(), QStringLiteral("career.png"));
 }
 
 } // namespace hiltmark::ui

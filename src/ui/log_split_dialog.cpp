@@ -4,11 +4,13 @@
 
 #include "tools/log_split.h"
 #include "ui/artwork.h"
+#include "ui/control_id.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStringList>
@@ -23,7 +25,7 @@ constexpr qint64 progressIntervalMs = 40;
 
 } // namespace
 
-void runLogSplitter(QWidget* parent) {
+void runLogSplitter(QWidget* parent, const LogComparison& compare) {
     // The wait cursor stays from the file chooser until the splitting dialog
     // has closed and its files are cleaned up.
     const WaitCursor wait;
@@ -35,26 +37,68 @@ void runLogSplitter(QWidget* parent) {
     if (!chosen) {
         return;
     }
-    auto splitter = std::make_unique<LogSplitter>(toPathText(*chosen));
+    LogSplitter::Options options;
+    options.threads = 0; // one per core
+    auto splitter = std::make_unique<LogSplitter>(toPathText(*chosen), options);
     if (!splitter->ready()) {
         showMessage(parent, fromPathText(splitter->error()), MessageIcon::Warning);
         return;
     }
     {
         LogSplitDialog dialog(*splitter, parent);
+        if (compare) {
+            dialog.offerComparison(compare, *chosen);
+        }
         dialog.exec();
     }
-    splitter->finish();
+    // The dialog's Go presses are one run: its files replace the earlier
+    // ones only when it has closed after a Go that was neither cancelled nor
+    // short of a file.
+    if (splitter->complete()) {
+        const std::vector<std::string> errors = splitter->commit();
+        if (!errors.empty()) {
+            QStringList lines;
+            for (const std::string& error : errors) {
+                lines << fromPathText(error);
+            }
+            showMessage(parent, lines.join(QLatin1Char('\n')), MessageIcon::Warning);
+        }
+    } else {
+        const bool started = splitter->started();
+        splitter->discard();
+        if (started) {
+            showMessage(parent,
+                        QStringLiteral("The splitting did not finish; the files in the folder "
+                                       "were left as they were."),
+                        MessageIcon::Warning);
+        }
+    }
 }
 
 LogSplitDialog::LogSplitDialog(LogSplitter& splitter, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<::Ui::LogSplitDialog>()), m_splitter(splitter) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
+    m_ui->reportView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_ui->reportView->setMinimumSize(540, 200);
     connect(m_ui->goButton, &QPushButton::clicked, this, &LogSplitDialog::go);
 }
 
 LogSplitDialog::~LogSplitDialog() = default;
+
+void LogSplitDialog::offerComparison(LogComparison compare, const QString& logPath) {
+    m_compare = std::move(compare);
+    m_logPath = logPath;
+    if (!m_compareButton) {
+        m_compareButton = new QPushButton(QStringLiteral("Compare with the &model..."), this);
+        setControlId(m_compareButton, 1411);
+        m_compareButton->setAutoDefault(false);
+        m_compareButton->setEnabled(m_splitter.started());
+        m_ui->buttonLayout->insertWidget(2, m_compareButton);
+        connect(m_compareButton, &QPushButton::clicked, this,
+                [this] { m_compare(m_splitter.counts(), m_logPath, m_ui->nameEdit->text()); });
+    }
+}
 
 void LogSplitDialog::go() {
     if (running()) {
@@ -98,6 +142,13 @@ void LogSplitDialog::go() {
     } else if (!m_closeAfterRun) {
         showMessage(this, QStringLiteral("Done separating log file."), MessageIcon::None);
     }
+    if (report.stop != SplitStop::NothingToRead) {
+        m_ui->reportView->setPlainText(fromDataText(countsReport(m_splitter.counts())));
+        m_ui->reportView->setVisible(true);
+        if (m_compareButton) {
+            m_compareButton->setEnabled(true);
+        }
+    }
     if (m_closeAfterRun) {
         m_closeAfterRun = false;
         QDialog::done(m_closeResult);
@@ -122,6 +173,9 @@ void LogSplitDialog::enableControls(bool enabled) {
     m_ui->noteEdit->setEnabled(enabled);
     m_ui->goButton->setEnabled(enabled);
     m_ui->closeButton->setEnabled(enabled);
+    if (m_compareButton) {
+        m_compareButton->setEnabled(enabled && m_splitter.started());
+    }
 }
 
 void LogSplitDialog::done(int result) {

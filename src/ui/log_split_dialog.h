@@ -3,10 +3,14 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <QString>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
+class QPushButton;
 
 namespace Ui {
 class LogSplitDialog;
@@ -14,7 +18,8 @@ class LogSplitDialog;
 
 namespace hiltmark {
 class LogSplitter;
-}
+struct LogCounts;
+} // namespace hiltmark
 
 namespace hiltmark::ui {
 
@@ -25,7 +30,10 @@ inline constexpr int splitLogCommand = 16;
 // it, and when it closes the files of every skill and kind without statistics
 // are removed. A log that cannot be opened, or output files that cannot be
 // created, are reported and no dialog opens.
-void runLogSplitter(QWidget* parent);
+// With compare, the dialog offers to set the model beside what a Go counted.
+using LogComparison =
+    std::function<void(const LogCounts& counts, const QString& logPath, const QString& name)>;
+void runLogSplitter(QWidget* parent, const LogComparison& compare = {});
 
 // Template 143: the character's name (1193), the note for the statistics
 // files (1195), "&Go" (1070) and "Close" (2). Each Go reads on in the log the
@@ -38,6 +46,9 @@ public:
     ~LogSplitDialog() override;
 
     void go();
+    // Adds "Compare with the &model..." (1411), enabled once a Go has
+    // counted the log: it hands the counts, the log and the name to compare.
+    void offerComparison(LogComparison compare, const QString& logPath);
     // Closing while a Go runs cancels it first.
     void done(int result) override;
 
@@ -51,6 +62,9 @@ private:
     LogSplitter& m_splitter;
     QProgressDialog* m_progress = nullptr;
     QElapsedTimer m_sinceProgress;
+    LogComparison m_compare;
+    QString m_logPath;
+    QPushButton* m_compareButton = nullptr;
     bool m_closeAfterRun = false;
     int m_closeResult = 0;
 };

@@ -18,6 +18,7 @@
 #include "ui/finder_dialog.h"
 #include "ui/haste_file_dialog.h"
 #include "ui/import_command.h"
+#include "ui/log_compare_dialog.h"
 #include "ui/log_split_dialog.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/platform/prompter.h"
@@ -112,6 +113,11 @@ int findIgnoringCase(const QComboBox* selector, const QString& name) {
     return -1;
 }
 
+// A selector without a current entry names nothing.
+QString selectedName(const QComboBox* selector) {
+    return selector->currentIndex() >= 0 ? selector->currentText() : QString();
+}
+
 } // namespace
 
 std::string& currentProfilePath() {
@@ -130,7 +136,12 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
     buildMenus();
     if (m_hiddenMode) {
         connect(addSystemMenuCommand(this, splitLogCommand, QStringLiteral("Split EQ Log")),
-                &QAction::triggered, this, [this] { runLogSplitter(this); });
+                &QAction::triggered, this, [this] {
+                    runLogSplitter(this, [this](const LogCounts& counts, const QString& log,
+                                                const QString& name) {
+                        showLogComparison(&counts, log, name);
+                    });
+                });
     }
     setWindowIcon(programIcon());
 
@@ -231,6 +242,7 @@ void MainDialog::buildMenus() {
             showRefilledChoices();
         }
     });
+    command(file, 32801, "Compare with a combat &log...", [this] { showLogComparison(); });
     file->addSeparator();
     command(file, 57665, "E&xit", [this] { close(); });
 
@@ -554,13 +566,28 @@ std::array<std::int32_t, careerLevels> MainDialog::careerSeries() const {
 }
 
 void MainDialog::showCareerGraph() {
-    // A selector without a current entry names nothing.
-    auto nameIn = [](const QComboBox* selector) {
-        return selector->currentIndex() >= 0 ? selector->currentText() : QString();
-    };
-    CareerGraphDialog dialog(careerSeries(), m_reference, nameIn(m_ui->primaryCombo),
-                             nameIn(m_ui->offCombo), nameIn(m_ui->hasteCombo), this);
+    CareerGraphDialog dialog(careerSeries(), m_reference, selectedName(m_ui->primaryCombo),
+                             selectedName(m_ui->offCombo), selectedName(m_ui->hasteCombo), this);
     dialog.exec();
+}
+
+void MainDialog::showLogComparison(const LogCounts* counts, const QString& logPath,
+                                   const QString& name) {
+    const CompareChoices choices{m_profile,
+                                 primaryChoice(),
+                                 offHandChoice(),
+                                 selectedName(m_ui->primaryCombo),
+                                 selectedName(m_ui->offCombo),
+                                 m_ui->hasteCombo->currentText()};
+    LogCompareDialog dialog(choices, m_settings, this);
+    if (counts) {
+        dialog.showCounts(*counts, logPath, name);
+    }
+    dialog.exec();
+    if (dialog.settingsChanged()) {
+        readProfileFields();
+        rateBothHands();
+    }
 }
 
 void MainDialog::chooseAgain(const QString& primaryName, const QString& offName) {

@@ -24,6 +24,10 @@ namespace Ui {
 class MainDialog;
 }
 
+namespace hiltmark {
+struct LogCounts;
+}
+
 namespace hiltmark::ui {
 
 // The path "&Save profile" and the shut-down write to: empty at program start,
@@ -86,6 +90,12 @@ public:
     // "Performance over career...": the career graph of the current choices,
     // their series computed now, against the reference.
     void showCareerGraph();
+    // "Compare with a combat log..." (32801), and the splitting dialog's
+    // comparison after a Go: the model for the current choices against a log,
+    // given its counts when a split has them. A hit chance taken from the log
+    // rates the hands again.
+    void showLogComparison(const LogCounts* counts = nullptr, const QString& logPath = {},
+                           const QString& name = {});
 
     void setReference();
     void selectReference();

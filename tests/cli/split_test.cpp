@@ -1,10 +1,22 @@
 #include "cli_fixture.h"
 
+#include "data/safe_write.h"
+#include "data/temporary_files.h"
 #include "tools/log_split.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <csignal>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace hiltmark::test {
@@ -76,14 +88,19 @@ protected:
     std::string cliDir() const { return dir.file("cli"); }
 
     // What the splitter itself leaves for a log after the given number of Go
-    // presses and a close.
+    // presses and a close; counted, when asked for, its counts as printed.
     std::map<std::string, std::string> coreFiles(const std::string& log, const std::string& name,
-                                                 const std::string& note, int goes) const {
+                                                 const std::string& note, int goes,
+                                                 std::string* counted = nullptr) const {
         {
             LogSplitter splitter(log, {dir.file("core")});
             EXPECT_TRUE(splitter.ready()) << splitter.error();
             for (int i = 0; i < goes; ++i) {
                 splitter.go(name, note);
+            }
+            EXPECT_TRUE(splitter.commit().empty());
+            if (counted != nullptr) {
+                *counted = countsReport(splitter.counts());
             }
         }
         return filesIn(dir.path() / "core");
@@ -133,6 +150,11 @@ TEST_F(SplitVerbTest, WritesTheFilesTheSplitterWritesAndPrintsTheirStatistics) {
     } cases[] = {
         {"one Go stops at the empty line", {}, false, 1, firstPart},
         {"Go until the end adds a block at each stop", {"--through-empty-lines"}, false, 2, whole},
+        {"on three threads, the same",
+         {"--through-empty-lines", "--threads", "3"},
+         false,
+         2,
+         whole},
         {"into the working directory", {}, true, 1, firstPart},
     };
     for (const auto& c : cases) {
@@ -155,13 +177,20 @@ TEST_F(SplitVerbTest, WritesTheFilesTheSplitterWritesAndPrintsTheirStatistics) {
         ASSERT_EQ(r.code, 0) << r.err;
 
         const auto written = filesIn(cliDir());
-        EXPECT_EQ(written, coreFiles(logPath, "Bob", "Raid 3", c.goes));
+        std::string counted;
+        EXPECT_EQ(written, coreFiles(logPath, "Bob", "Raid 3", c.goes, &counted));
         std::vector<std::string> names;
         for (const auto& [name, bytes] : written) {
             names.push_back(name);
         }
         EXPECT_EQ(names, c.kept);
-        EXPECT_EQ(r.out, printedStatistics(written, c.inWorkingDir ? "" : cliDir()));
+        // The kick's miss stands before the empty line.
+        EXPECT_NE(counted.find(c.goes == 1 ? "kick         2       1       1"
+                                           : "kick         3       2       1"),
+                  std::string::npos)
+            << counted;
+        EXPECT_EQ(r.out,
+                  printedStatistics(written, c.inWorkingDir ? "" : cliDir()) + "\n" + counted);
         EXPECT_EQ(r.err.find("stopped at the first empty line") != std::string::npos,
                   c.options.empty())
             << r.err;
@@ -189,6 +218,22 @@ TEST_F(SplitVerbTest, JsonGivesEachSkillAndKindsStatistics) {
     EXPECT_EQ(out["skills"]["bash"]["normal"]["maximum"], 1);
     EXPECT_TRUE(out["skills"]["crush"]["normal"].is_null());
     EXPECT_TRUE(out["skills"]["slash"]["critical"].is_null());
+    // The counts beside the statistics.
+    const json kick = out["skills"]["kick"];
+    EXPECT_EQ(kick["swings"], 3);
+    EXPECT_EQ(kick["landed"], 2);
+    EXPECT_EQ(kick["misses"], 1);
+    EXPECT_EQ(kick["avoided"], json::parse(R"({"parry": 0, "riposte": 0, "dodge": 0,
+                                               "block": 0, "other": 0})"));
+    EXPECT_EQ(out["fightGap"], 10);
+    ASSERT_EQ(out["fights"].size(), 1u);
+    const json f = out["fights"][0];
+    EXPECT_EQ(f["seconds"], 0);
+    EXPECT_EQ(f["swings"], 8);
+    EXPECT_EQ(f["distinctSeconds"], 1);
+    EXPECT_EQ(f["rounds"], 1);
+    EXPECT_EQ(f["skills"]["kick"], json::parse(R"({"swings": 3, "landed": 2, "damage": 47})"));
+    EXPECT_EQ(out["leftOut"], 0);
     // The files kept, normal hits' first.
     std::vector<std::string> files;
     for (const char* name : {"slash_data.txt", "slash_stats.txt", "pierce_data.txt",
@@ -249,10 +294,10 @@ TEST_F(SplitVerbTest, RefusalsAndFailuresAreNamedAndExitNonZero) {
          1,
          "hiltmark-cli split: --output-dir \"" + dir.file("none") + "\": no such folder.",
          true},
-        {"an output file that cannot be made",
+        {"a folder at the name of an output file",
          {"split", logPath, "--name", "Bob", "--output-dir", outDir},
          1,
-         "The file " + (fs::path(outDir) / "kick_data.txt").string() + " could not be created",
+         "The file " + (fs::path(outDir) / "kick_data.txt").string() + " cannot be written",
          false},
     };
     for (const auto& c : cases) {
@@ -271,27 +316,124 @@ TEST_F(SplitVerbTest, RefusalsAndFailuresAreNamedAndExitNonZero) {
             EXPECT_EQ(filesIn(outDir),
                       (std::map<std::string, std::string>{{"slash_stats.txt", "an older result"}}));
         } else {
-            // What the splitter had made before the failure is gone again.
+            // Nothing else was made, and the earlier result stays.
             EXPECT_EQ(filesIn(outDir),
-                      (std::map<std::string, std::string>{{"kick_data.txt", "<folder>"}}));
+                      (std::map<std::string, std::string>{{"kick_data.txt", "<folder>"},
+                                                          {"slash_stats.txt", "an older result"}}));
         }
     }
 }
 
-TEST_F(SplitVerbTest, AFileThatCannotBeWrittenIsReportedAfterTheStatistics) {
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+// Every write to the files of one name fails, as on a full disk.
+class FullDisk : public FileOperations {
+public:
+    int createNew(const std::string& path, int& handle) override {
+        const int error = FileOperations::createNew(path, handle);
+        if (error == 0 && path.find("slash_data.txt") != std::string::npos) {
+            m_full = handle;
+        }
+        return error;
     }
-    fs::create_symlink("/dev/full", fs::path(cliDir()) / "slash_data.txt");
-    const Run r = run({"split", logPath, "--name", "Bob", "--output-dir", cliDir()}, false);
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.out.find("==> " + (fs::path(cliDir()) / "slash_stats.txt").string()),
-              std::string::npos);
-    EXPECT_NE(r.err.find("hiltmark-cli split: The file " +
-                         (fs::path(cliDir()) / "slash_data.txt").string() +
-                         " could not be written"),
-              std::string::npos)
-        << r.err;
+    int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
+        if (handle == m_full) {
+            written = 0;
+            return ENOSPC;
+        }
+        return FileOperations::write(handle, data, size, written);
+    }
+
+private:
+    int m_full = -1;
+};
+
+TEST_F(SplitVerbTest, AFileThatCannotBeWrittenFailsTheSplitAndPrintsNoStatistics) {
+    writeBytes((fs::path(cliDir()) / "slash_stats.txt").string(), "an older result");
+    FullDisk disk;
+    const ScopedFileOperations scope(disk);
+    for (bool asJson : {false, true}) {
+        std::vector<std::string> arguments = {"split", logPath,        "--name",
+                                              "Bob",   "--output-dir", cliDir()};
+        if (asJson) {
+            arguments.push_back("--json");
+        }
+        const Run r = run(arguments, false);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("hiltmark-cli split: The file " +
+                             (fs::path(cliDir()) / "slash_data.txt").string() +
+                             " could not be written"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("the split failed; no file in"), std::string::npos) << r.err;
+        EXPECT_EQ(filesIn(cliDir()),
+                  (std::map<std::string, std::string>{{"slash_stats.txt", "an older result"}}));
+    }
+}
+
+// Ctrl-C or SIGTERM in the middle of a split: the log comes through a named
+// pipe, so the signal arrives while the child is reading it, after it has
+// made its temporary files and before the log's end. A second Ctrl-C while
+// the pipe stays silent ends the run at once, through the command line's
+// handler, which removes the temporary files.
+TEST_F(SplitVerbTest, AnInterruptedSplitChangesNoFileAndSaysSo) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "needs a named pipe, fork and POSIX signals";
+#else
+    const std::string fifo = dir.file("log.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string errFile = dir.file("err.txt");
+    std::vector<std::string> withoutEmptyLine = fight;
+    std::erase(withoutEmptyLine, "");
+    const struct {
+        int signal;
+        bool twice;
+    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGINT, true}};
+    for (const auto [signal, twice] : cases) {
+        SCOPED_TRACE(signal + 1000 * twice);
+        fs::remove_all(cliDir());
+        fs::create_directories(cliDir());
+        writeBytes((fs::path(cliDir()) / "slash_stats.txt").string(), "an older result");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            installInterruptCleanup();
+            const CliRun r =
+                runCommandLine({"split", fifo, "--name", "Bob", "--output-dir", cliDir()});
+            writeBytes(errFile, r.err);
+            ::_exit(r.code);
+        }
+        {
+            std::ofstream log(fifo, std::ios::binary);
+            log << logText(withoutEmptyLine) << std::flush;
+            // The twenty temporary files are there once the log is open.
+            for (int wait = 0; wait < 500 && filesIn(cliDir()).size() < 21; ++wait) {
+                ::usleep(10000);
+            }
+            EXPECT_EQ(filesIn(cliDir()).size(), 21u);
+            ::kill(child, signal);
+            ::usleep(50000);
+            if (twice) {
+                ::kill(child, signal);
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
+                EXPECT_EQ(filesIn(cliDir()), (std::map<std::string, std::string>{
+                                                 {"slash_stats.txt", "an older result"}}));
+                continue;
+            }
+            log << logText(withoutEmptyLine);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_NE(readBytes(errFile).find("hiltmark-cli split: interrupted; no file in"),
+                  std::string::npos)
+            << readBytes(errFile);
+        EXPECT_EQ(filesIn(cliDir()),
+                  (std::map<std::string, std::string>{{"slash_stats.txt", "an older result"}}));
+    }
+#endif
 }
 
 TEST_F(SplitVerbTest, NoHitsKeepsNoFileAndSaysSo) {
@@ -320,8 +462,8 @@ TEST_F(SplitVerbTest, ANoteTypedInUtf8IsWrittenInTheFilesSetAsTheDialogWritesIt)
 TEST_F(SplitVerbTest, HelpListsTheOptions) {
     const Run r = run({"split", "--help"}, false);
     EXPECT_EQ(r.code, 0);
-    for (const char* option :
-         {"LOG", "--name NAME", "--note", "--output-dir DIR", "--through-empty-lines", "--json"}) {
+    for (const char* option : {"LOG", "--name NAME", "--note", "--output-dir DIR",
+                               "--through-empty-lines", "--fight-gap SECONDS", "--json"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
     }
     EXPECT_NE(run({"--help"}, false).out.find("split"), std::string::npos);

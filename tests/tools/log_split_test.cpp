@@ -1,11 +1,15 @@
 #include "tools/log_split.h"
 
+#include "data/safe_write.h"
 #include "data/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -164,7 +168,7 @@ TEST_F(SplitTest, CriticalMessagesMarkTheNamedCharactersNextHitOnly) {
     EXPECT_EQ(report.stop, SplitStop::EndOfLog);
     EXPECT_TRUE(report.errors.empty());
     EXPECT_EQ(report.hits, 6u);
-    splitter->finish();
+    EXPECT_TRUE(splitter->commit().empty());
 
     EXPECT_EQ(read("kick_critdata.txt"), at(log[3]) + "\r\n");
     EXPECT_EQ(read("kick_data.txt"), at(log[4]) + "\r\n");
@@ -187,39 +191,71 @@ TEST_F(SplitTest, AnEmptyLineEndsAGoAndTheNextGoReadsOnAndAddsABlock) {
         const std::vector<std::string> log = {
             "You slash a rat for 10 points of damage.", "You slash a rat for 20 points of damage.",
             "Bob Scores a critical hit!(40)", "", "You slash a rat for 30 points of damage."};
-        auto splitter = open(lines(log, lineBreak));
-
-        EXPECT_EQ(splitter->go("Bob", "one").stop, SplitStop::EmptyLine);
+        auto one = open(lines(log, lineBreak));
+        EXPECT_EQ(one->go("Bob", "one").stop, SplitStop::EmptyLine);
+        EXPECT_TRUE(one->commit().empty());
         const std::string first = read("slash_stats.txt");
         EXPECT_EQ(read("slash_data.txt"), at(log[0]) + "\r\n" + at(log[1]) + "\r\n");
         EXPECT_NE(first.find("Sample size: 2 hits "), std::string::npos);
 
-        EXPECT_EQ(splitter->go("Bob", "two").stop, SplitStop::EndOfLog);
+        auto two = open(lines(log, lineBreak));
+        EXPECT_EQ(two->go("Bob", "one").stop, SplitStop::EmptyLine);
+        EXPECT_EQ(two->go("Bob", "two").stop, SplitStop::EndOfLog);
+        // After the end a Go writes nothing.
+        const SplitReport after = two->go("Bob", "three");
+        EXPECT_EQ(after.stop, SplitStop::NothingToRead);
+        EXPECT_EQ(after.hits, 0u);
+        EXPECT_TRUE(two->commit().empty());
         const std::string both = read("slash_stats.txt");
         ASSERT_TRUE(both.starts_with(first));
         const std::string second = both.substr(first.size());
         EXPECT_TRUE(second.starts_with("Character: Bob\r\nNote: two\r\n\r\nSample size: 3 hits "))
             << second;
+        EXPECT_EQ(second.find("Note: three"), std::string::npos);
         EXPECT_NE(second.find("Mean hit: 20\r\n"), std::string::npos);
         EXPECT_EQ(read("slash_data.txt"),
                   at(log[0]) + "\r\n" + at(log[1]) + "\r\n" + at(log[4]) + "\r\n");
-
-        // After the end a Go writes nothing.
-        EXPECT_EQ(splitter->go("Bob", "three").stop, SplitStop::NothingToRead);
-        EXPECT_EQ(read("slash_stats.txt"), both);
-        splitter->finish();
         EXPECT_EQ(outputFiles(), (std::set<std::string>{"slash_data.txt", "slash_stats.txt"}));
     }
 }
 
-TEST_F(SplitTest, ClosingWithoutGoLeavesNoneOfTheTwentyFiles) {
-    writeBytes(out("kick_stats.txt"), "an older result");
-    writeBytes(out("keep.txt"), "not ours");
-    auto splitter = open(lines({"You kick a rat for 5 points of damage."}));
-    EXPECT_EQ(outputFiles().size(), 21u);
-    EXPECT_EQ(read("kick_stats.txt"), "");
-    splitter.reset();
-    EXPECT_EQ(outputFiles(), std::set<std::string>{"keep.txt"});
+// A run writes under names of its own; the folder changes only when a run
+// that went is committed, and then holds that run's files alone.
+TEST_F(SplitTest, OnlyACommittedRunReplacesTheEarlierResults) {
+    const std::set<std::string> earlier = {"kick_data.txt", "kick_stats.txt", "crush_stats.txt",
+                                           "keep.txt"};
+    auto putEarlier = [this, &earlier] {
+        for (const std::string& name : earlier) {
+            writeBytes(out(name), "an older result");
+        }
+    };
+    putEarlier();
+    const std::string log = lines({"You kick a rat for 5 points of damage."});
+    {
+        auto closedWithoutGo = open(log);
+        EXPECT_EQ(outputFiles().size(), earlier.size() + 20);
+        EXPECT_TRUE(closedWithoutGo->commit().empty());
+    }
+    {
+        auto notCommitted = open(log);
+        notCommitted->go("Bob", "");
+    }
+    {
+        auto discarded = open(log);
+        discarded->go("Bob", "");
+        discarded->discard();
+        EXPECT_TRUE(discarded->commit().empty());
+    }
+    EXPECT_EQ(outputFiles(), earlier);
+    EXPECT_EQ(read("kick_stats.txt"), "an older result");
+
+    auto done = open(log);
+    done->go("Bob", "");
+    EXPECT_TRUE(done->complete());
+    EXPECT_TRUE(done->commit().empty());
+    EXPECT_EQ(outputFiles(),
+              (std::set<std::string>{"kick_data.txt", "kick_stats.txt", "keep.txt"}));
+    EXPECT_EQ(read("kick_data.txt"), at("You kick a rat for 5 points of damage.\r\n"));
 }
 
 // Lines across block ends, a line longer than the buffer and than 999
@@ -245,11 +281,12 @@ TEST_F(SplitTest, TheReadBufferSizeDoesNotChangeTheResult) {
         SCOPED_TRACE(bufferSize);
         auto splitter = open(content, bufferSize);
         EXPECT_EQ(splitter->go("Bob", "").stop, SplitStop::EndOfLog);
+        EXPECT_EQ(splitter->position(), content.size());
+        EXPECT_TRUE(splitter->commit().empty());
         for (const auto& [file, text] : expected) {
             EXPECT_EQ(read(file), text) << file;
         }
         EXPECT_NE(read("pierce_stats.txt").find("Damage 33 = 1"), std::string::npos);
-        EXPECT_EQ(splitter->position(), content.size());
     }
 }
 
@@ -261,6 +298,7 @@ TEST_F(SplitTest, ALineBeyondAnyMessageIsPassedOver) {
     auto splitter = open(huge + "\n" + lines({"You kick a rat for 6 points of damage."}), 4096);
     EXPECT_EQ(splitter->go("Bob", "").hits, 1u);
     EXPECT_TRUE(splitter->tallies(0, HitKind::Normal).empty());
+    EXPECT_TRUE(splitter->commit().empty());
     EXPECT_EQ(read("kick_data.txt"), at("You kick a rat for 6 points of damage.\r\n"));
 }
 
@@ -280,9 +318,12 @@ TEST_F(SplitTest, CancelStopsBetweenLinesAndTheNextGoReadsOn) {
     EXPECT_GT(cancelled.hits, 0u);
     EXPECT_LT(cancelled.hits, 40u);
     EXPECT_TRUE(splitter->statisticsWritten(3, HitKind::Normal));
+    // A run whose last Go was cancelled is not finished.
+    EXPECT_FALSE(splitter->complete());
 
     const SplitReport rest = splitter->go("Bob", "");
     EXPECT_EQ(rest.stop, SplitStop::EndOfLog);
+    EXPECT_TRUE(splitter->commit().empty());
     EXPECT_EQ(cancelled.hits + rest.hits, 40u);
     std::string all;
     for (const std::string& m : log) {
@@ -298,6 +339,7 @@ TEST_F(SplitTest, CountsAndDamageBeyond16Bits) {
     }
     auto splitter = open(content);
     splitter->go("Bob", "");
+    EXPECT_TRUE(splitter->commit().empty());
     const std::string stats = read("kick_stats.txt");
     EXPECT_NE(stats.find("Sample size: 70000 hits \r\n"), std::string::npos);
     EXPECT_NE(stats.find("Mean hit: 70000\r\n"), std::string::npos);
@@ -338,15 +380,185 @@ TEST_F(SplitTest, FailuresAreReported) {
     EXPECT_NE(read("kick_data.txt"), "");
     std::filesystem::remove(out("kick_data.txt"));
 
-    if (!std::filesystem::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full to stand for a full disk";
+    // Something other than a file at one of the names is found before
+    // anything is written, and the earlier results stay.
+    writeBytes(out("slash_stats.txt"), "an older result");
+    std::filesystem::create_directory(out("kick_data.txt"));
+    {
+        LogSplitter folderAtAName(logPath(), {outDir()});
+        EXPECT_FALSE(folderAtAName.ready());
+        EXPECT_NE(folderAtAName.error().find("kick_data.txt cannot be written"), std::string::npos)
+            << folderAtAName.error();
     }
-    std::filesystem::create_symlink("/dev/full", out("kick_data.txt"));
-    LogSplitter full(logPath(), {outDir()});
-    ASSERT_TRUE(full.ready()) << full.error();
-    const SplitReport report = full.go("Bob", "");
+    EXPECT_EQ(outputFiles(), (std::set<std::string>{"kick_data.txt", "slash_stats.txt"}));
+}
+
+// Writes to the twentieth file made fail as on a full disk.
+class FullDisk : public FileOperations {
+public:
+    int createNew(const std::string& path, int& handle) override {
+        const int error = FileOperations::createNew(path, handle);
+        if (error == 0 && path.find("kick_data.txt") != std::string::npos) {
+            m_full = handle;
+        }
+        return error;
+    }
+    int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
+        if (handle == m_full) {
+            written = 0;
+            return ENOSPC;
+        }
+        return FileOperations::write(handle, data, size, written);
+    }
+
+private:
+    int m_full = -1;
+};
+
+TEST_F(SplitTest, AFileThatCannotBeWrittenFailsTheRunAndChangesNothing) {
+    writeBytes(out("kick_data.txt"), "an older result");
+    FullDisk disk;
+    const ScopedFileOperations scope(disk);
+    auto splitter = open(lines(
+        {"You kick a rat for 5 points of damage.", "", "You kick a rat for 6 points of damage."}));
+    const SplitReport report = splitter->go("Bob", "");
     ASSERT_EQ(report.errors.size(), 1u);
-    EXPECT_NE(report.errors[0].find("kick_data.txt could not be written"), std::string::npos);
+    EXPECT_NE(report.errors[0].find("kick_data.txt could not be written"), std::string::npos)
+        << report.errors[0];
+    EXPECT_TRUE(splitter->failed());
+    // Reported once, not again by a later Go.
+    EXPECT_TRUE(splitter->go("Bob", "").errors.empty());
+    EXPECT_FALSE(splitter->complete());
+    EXPECT_TRUE(splitter->commit().empty());
+    EXPECT_EQ(outputFiles(), std::set<std::string>{"kick_data.txt"});
+    EXPECT_EQ(read("kick_data.txt"), "an older result");
+}
+
+// A damage beyond 32 bits is no game's: the line stays out of the files and
+// the figures, is counted, and still takes the critical message before it.
+TEST_F(SplitTest, ADamageBeyond32BitsIsLeftOutAndCounted) {
+    auto splitter =
+        open(lines({"You kick a rat for 7 points of damage.", "Bob Scores a critical hit!(9)",
+                    "You kick a rat for 99999999999999999999999 points of damage.",
+                    "You kick a rat for 4294967295 points of damage.",
+                    "You kick a rat for 4294967296 points of damage."}));
+    EXPECT_EQ(splitter->go("Bob", "").hits, 2u);
+    EXPECT_EQ(splitter->counts().leftOut, 2u);
+    EXPECT_TRUE(splitter->tallies(3, HitKind::Critical).empty());
+    const HitStatistics s = hitStatistics(splitter->tallies(3, HitKind::Normal).cells());
+    EXPECT_EQ(s.sampleSize, 2u);
+    EXPECT_EQ(s.maximum, 4294967295u);
+    EXPECT_EQ(splitter->counts().fights.at(0).swings, 2u);
+}
+
+TEST(LogLines, TimeOfAStamp) {
+    const struct {
+        std::string line;
+        std::optional<std::int64_t> time;
+    } cases[] = {
+        {"[Mon Dec 19 17:34:52 2022] You slash", 1671471292},
+        {"\xEF\xBB\xBF[Mon Dec 19 17:34:52 2022] x", 1671471292},
+        {"[Thu Feb 29 00:00:00 2024]", 1709164800},
+        {"[Thu Feb 29 00:00:00 2024", std::nullopt},
+        {"[Thu Fex 29 00:00:00 2024] x", std::nullopt},
+        {"[Thu Feb 29 00:0a:00 2024] x", std::nullopt},
+        {"You slash a rat for 3 points of damage.", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(logLineTime(c.line), c.time) << c.line;
+    }
+}
+
+std::string stampAt(int second) {
+    char text[40];
+    std::snprintf(text, sizeof text, "[Mon Dec 19 10:%02d:%02d 2022] ", second / 60, second % 60);
+    return text;
+}
+
+// Misses and avoided swings by skill and kind, and fights cut at a pause
+// longer than the gap or where the clock goes back; kick and bash are no
+// weapon rounds; an empty line does not end a fight.
+TEST_F(SplitTest, MissesAvoidanceAndFightsAreCounted) {
+    const std::vector<std::pair<int, std::string>> log = {
+        {0, "You slash a rat for 10 points of damage."},
+        {0, "You try to slash a rat, but miss!"},
+        {0, "You kick a rat for 5 points of damage."},
+        {3, "You try to slash a rat, but a rat parries!"},
+        {3, "You try to pierce a rat, but a rat ripostes!"},
+        {-1, ""},
+        {5, "You try to kick a rat, but a rat dodges!"},
+        {6, "You try to bash a rat, but a rat blocks!"},
+        {16, "You try to crush a rat, but a rat's magical skin absorbs the blow!"},
+        {27, "You slash a rat for 12 points of damage."},
+        {27, "Tom tries to slash a rat, but a rat parries!"},
+        {27, "You try to backstab a rat, but miss!"},
+        {27, "You try to slash a rat but nothing"},
+        {20, "You slash a rat for 3 points of damage."},
+        {-2, "[no time] You try to bash a rat, but miss!"},
+    };
+    std::string text;
+    for (const auto& [second, message] : log) {
+        text += (second >= 0 ? stampAt(second) : "") + message + "\n";
+    }
+    auto splitter = open(text);
+    EXPECT_EQ(splitter->go("Bob", "").stop, SplitStop::EmptyLine);
+    EXPECT_EQ(splitter->go("Bob", "").stop, SplitStop::EndOfLog);
+    const LogCounts& counts = splitter->counts();
+
+    using A = std::array<std::uint64_t, avoidanceKindCount>;
+    const struct {
+        int skill;
+        std::uint64_t landed, misses;
+        A avoided;
+    } skills[] = {
+        {0, 3, 1, A{1, 0, 0, 0, 0}}, {1, 0, 0, A{0, 0, 0, 0, 1}}, {2, 0, 0, A{0, 1, 0, 0, 0}},
+        {3, 1, 0, A{0, 0, 1, 0, 0}}, {4, 0, 1, A{0, 0, 0, 1, 0}},
+    };
+    for (const auto& c : skills) {
+        const SkillCounts& got = counts.skills[static_cast<std::size_t>(c.skill)];
+        EXPECT_EQ(got.landed(), c.landed) << c.skill;
+        EXPECT_EQ(got.misses, c.misses) << c.skill;
+        EXPECT_EQ(got.avoided, c.avoided) << c.skill;
+        EXPECT_EQ(got.swings(), c.landed + c.misses + got.avoidances()) << c.skill;
+    }
+    EXPECT_EQ(counts.undated, 1u);
+    EXPECT_EQ(counts.leftOut, 0u);
+
+    ASSERT_EQ(counts.fights.size(), 3u);
+    const Fight& first = counts.fights[0];
+    const std::int64_t t0 = *logLineTime(stampAt(0));
+    EXPECT_EQ(first.start, t0);
+    EXPECT_EQ(first.end, t0 + 16);
+    EXPECT_EQ(first.seconds(), 16);
+    EXPECT_EQ(first.swings, 8u);
+    EXPECT_EQ(first.distinctSeconds, 5u); // 0, 3, 5, 6, 16
+    EXPECT_EQ(first.rounds, 3u);          // 0, 3, 16
+    EXPECT_EQ(first.skillSwings, (std::array<std::uint64_t, splitSkillCount>{3, 1, 1, 2, 1}));
+    EXPECT_EQ(first.skillLanded, (std::array<std::uint64_t, splitSkillCount>{1, 0, 0, 1, 0}));
+    EXPECT_EQ(first.skillDamage, (std::array<std::uint64_t, splitSkillCount>{10, 0, 0, 5, 0}));
+    EXPECT_EQ(counts.fights[1].start, t0 + 27);
+    EXPECT_EQ(counts.fights[1].swings, 1u);
+    EXPECT_EQ(counts.fights[2].start, t0 + 20);
+    EXPECT_EQ(counts.fights[2].rounds, 1u);
+
+    // The same from the plain count of the whole log, which writes nothing.
+    std::string error;
+    const std::optional<LogCounts> whole = countLog(logPath(), "Bob", error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(whole->fights.size(), 3u);
+    EXPECT_EQ(whole->fights[0].rounds, 3u);
+    EXPECT_EQ(whole->skills[0].avoided, counts.skills[0].avoided);
+    EXPECT_EQ(whole->skills[0].hits[0].cells().size(), 3u);
+    EXPECT_FALSE(countLog(m_dir.file("none.txt"), "Bob", error));
+    EXPECT_NE(error.find("none.txt could not be opened"), std::string::npos);
+
+    // A shorter gap cuts the first fight at its pause of ten seconds.
+    LogSplitter::Options shortGap{outDir()};
+    shortGap.fightGap = 9;
+    LogSplitter cut(logPath(), shortGap);
+    cut.go("Bob", "");
+    cut.go("Bob", "");
+    EXPECT_EQ(cut.counts().fights.size(), 4u);
 }
 
 // The real logs: the owner's name appears in none of them, so every hit is
@@ -357,11 +569,37 @@ TEST_F(SplitTest, RealLogs) {
         std::vector<std::pair<int, std::uint64_t>> hits; // skill, sample size
         std::uint64_t total;
         std::uint32_t largest;
+        std::vector<std::pair<int, std::uint64_t>> misses; // skill, misses
+        Fight fight; // the one fight: seconds from start, swings, seconds, rounds
+    };
+    auto fight = [](std::int64_t seconds, std::uint64_t swings, std::uint64_t distinct,
+                    std::uint64_t rounds) {
+        Fight f;
+        f.end = seconds;
+        f.swings = swings;
+        f.distinctSeconds = distinct;
+        f.rounds = rounds;
+        return f;
     };
     const std::vector<Case> cases = {
-        {"logs/p99_2022-12-19_velious_sk_fight.txt", {{0, 48}, {4, 9}}, 4303, 202},
-        {"logs/p99_2025-01-01_derakor_monk_part1_lines330-1120.txt", {{1, 9}, {3, 1}}, 1173, 0},
-        {"logs/p99_2025-01-01_derakor_monk_part2_lines3300-3560.txt", {{1, 8}, {3, 1}}, 1067, 0},
+        {"logs/p99_2022-12-19_velious_sk_fight.txt",
+         {{0, 48}, {4, 9}},
+         4303,
+         202,
+         {{0, 35}, {4, 14}},
+         fight(116, 106, 65, 52)},
+        {"logs/p99_2025-01-01_derakor_monk_part1_lines330-1120.txt",
+         {{1, 9}, {3, 1}},
+         1173,
+         0,
+         {{1, 4}, {3, 1}},
+         fight(17, 15, 8, 8)},
+        {"logs/p99_2025-01-01_derakor_monk_part2_lines3300-3560.txt",
+         {{1, 8}, {3, 1}},
+         1067,
+         0,
+         {{1, 1}},
+         fight(5, 10, 5, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -372,6 +610,7 @@ TEST_F(SplitTest, RealLogs) {
         LogSplitter splitter(path, {outDir()});
         ASSERT_TRUE(splitter.ready()) << splitter.error();
         EXPECT_EQ(splitter.go("Nobodyhere", "").stop, SplitStop::EndOfLog);
+        EXPECT_TRUE(splitter.commit().empty());
         std::uint64_t total = 0;
         std::uint32_t largest = 0;
         for (int skill = 0; skill < splitSkillCount; ++skill) {
@@ -390,6 +629,22 @@ TEST_F(SplitTest, RealLogs) {
         if (c.largest != 0) {
             EXPECT_EQ(largest, c.largest);
         }
+        const LogCounts& counts = splitter.counts();
+        for (int skill = 0; skill < splitSkillCount; ++skill) {
+            const auto expected = std::find_if(c.misses.begin(), c.misses.end(),
+                                               [skill](const auto& m) { return m.first == skill; });
+            EXPECT_EQ(counts.skills[static_cast<std::size_t>(skill)].misses,
+                      expected == c.misses.end() ? 0 : expected->second)
+                << skill;
+            EXPECT_EQ(counts.skills[static_cast<std::size_t>(skill)].avoidances(), 0u);
+        }
+        ASSERT_EQ(counts.fights.size(), 1u);
+        const Fight& f = counts.fights[0];
+        EXPECT_EQ(f.seconds(), c.fight.end);
+        EXPECT_EQ(f.swings, c.fight.swings);
+        EXPECT_EQ(f.distinctSeconds, c.fight.distinctSeconds);
+        EXPECT_EQ(f.rounds, c.fight.rounds);
+        EXPECT_EQ(counts.undated, 0u);
         // The first line's byte order mark stays out of the copy.
         EXPECT_EQ(read(hitFileName(c.hits[0].first, HitKind::Normal)).rfind("[", 0), 0u);
     }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -79,9 +80,10 @@ TEST_F(LogSplitTest, ALogThatCannotBeOpenedIsReportedAndNoDialogOpens) {
     EXPECT_EQ(workingFiles(), before);
 }
 
-TEST_F(LogSplitTest, GoWithoutANameIsRefusedAndClosingLeavesNoFiles) {
+TEST_F(LogSplitTest, GoWithoutANameIsRefusedAndClosingLeavesTheEarlierFiles) {
     start(QStringLiteral("/vrix"));
     writeText(path(QStringLiteral("eqlog.txt")), log);
+    writeText(path(QStringLiteral("kick_stats.txt")), "an older result");
     const QStringList before = workingFiles();
     prompts.fileAnswers.push_back(path(QStringLiteral("eqlog.txt")));
     splitWith([&](QDialog& dialog) {
@@ -102,14 +104,46 @@ TEST_F(LogSplitTest, GoWithoutANameIsRefusedAndClosingLeavesNoFiles) {
         }
         EXPECT_EQ(findControl<QPushButton>(&dialog, 1070)->text(), QStringLiteral("&Go"));
         EXPECT_EQ(findControl<QPushButton>(&dialog, 2)->text(), QStringLiteral("Close"));
-        EXPECT_EQ(workingFiles().size(), before.size() + 20);
         press(dialog, 1070);
         press(dialog, 2);
     });
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, refusal);
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden, QDir::Name).size(),
+              before.size());
     EXPECT_EQ(workingFiles(), before);
+    EXPECT_EQ(readText(path(QStringLiteral("kick_stats.txt"))), QByteArray("an older result"));
+}
+
+// A run whose last Go was cancelled is not finished: closing then keeps the
+// earlier files and says so. The report of the counts shows after a Go.
+TEST_F(LogSplitTest, ClosingAfterACancelledGoLeavesTheEarlierFilesAndSaysSo) {
+    start(QStringLiteral("/vrix"));
+    writeText(path(QStringLiteral("eqlog.txt")), log);
+    writeText(path(QStringLiteral("kick_stats.txt")), "an older result");
+    prompts.fileAnswers.push_back(path(QStringLiteral("eqlog.txt")));
+    splitWith([&](QDialog& dialog) {
+        auto* report = dialog.findChild<QPlainTextEdit*>();
+        ASSERT_NE(report, nullptr);
+        EXPECT_TRUE(report->isHidden());
+        enter(dialog, 1193, QStringLiteral("Bob"));
+        QTimer::singleShot(0, [&] {
+            auto* progress = dialog.findChild<QProgressDialog*>();
+            ASSERT_NE(progress, nullptr);
+            progress->cancel();
+        });
+        press(dialog, 1070);
+        EXPECT_FALSE(report->isHidden());
+        press(dialog, 2);
+    });
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].text, done);
+    EXPECT_EQ(prompts.messages[1].text,
+              QStringLiteral(
+                  "The splitting did not finish; the files in the folder were left as they were."));
+    EXPECT_EQ(readText(path(QStringLiteral("kick_stats.txt"))), QByteArray("an older result"));
+    EXPECT_FALSE(workingFiles().contains(QStringLiteral("slash_data.txt")));
 }
 
 TEST_F(LogSplitTest, TheWaitCursorStaysFromTheFileChooserUntilTheDialogHasClosed) {

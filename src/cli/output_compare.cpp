@@ -1,0 +1,162 @@
+// What the compare verb prints.
+#include "cli/output.h"
+
+#include "engine/codepage.h"
+#include "engine/text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace hiltmark::cli {
+
+namespace {
+
+std::string handText(const HandChoice& choice, const std::string& name) {
+    return choice.hasEntry() ? name : std::string("no choice");
+}
+
+nlohmann::ordered_json intervalJson(const std::optional<Interval>& interval) {
+    if (!interval) {
+        return nullptr;
+    }
+    return {{"low", interval->low}, {"high", interval->high}};
+}
+
+nlohmann::ordered_json optionalJson(const std::optional<double>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+// The figures under their heads: the labels and the verdicts left-aligned,
+// the numbers right-aligned, each column as wide as its widest entry.
+std::string figureTable(const std::vector<FigureRow>& figures) {
+    std::vector<std::array<std::string, 6>> rows = {
+        {"", "measured", "95 % interval", "predicted", "ratio", "verdict"}};
+    for (const FigureRow& r : figures) {
+        rows.push_back({"  " + r.label, r.measured, r.interval, r.predicted, r.ratio, r.verdict});
+    }
+    std::array<std::size_t, 6> widths{};
+    for (const auto& row : rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            widths[c] = std::max(widths[c], row[c].size());
+        }
+    }
+    std::string out;
+    for (const auto& row : rows) {
+        std::string line = row[0] + std::string(widths[0] - row[0].size(), ' ');
+        for (std::size_t c = 1; c < 5; ++c) {
+            line += std::string(2 + widths[c] - row[c].size(), ' ') + row[c];
+        }
+        line += "  " + row[5];
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        out += line + '\n';
+    }
+    return out;
+}
+
+const char* verdictKey(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Fits:
+        return "fits";
+    case Verdict::Above:
+        return "above";
+    case Verdict::Below:
+        return "below";
+    case Verdict::TooSmall:
+        break;
+    }
+    return "too small a sample";
+}
+
+} // namespace
+
+std::string compareReport(const Choices& choices, const CompareSetting& setting,
+                          const std::vector<SkillComparison>& comparisons) {
+    const CharacterProfile& p = choices.profile;
+    std::string out =
+        formatText("Character: %s, level %d, base STR %d, haste %s\n",
+                   classNameOf(p.classBit).c_str(), p.level, p.str, choices.hasteText.c_str());
+    out += "Primary hand: " + handText(choices.primary, choices.primaryName) + "\n";
+    out += "Off hand: " + handText(choices.offHand, choices.offHandName) + "\n";
+    out += formatText("Log: %s, character %s; a fight ends at a pause of more than %d s and "
+                      "counts for the rates of time from %llu s on.\n",
+                      setting.logPath.c_str(), setting.name.c_str(), setting.fightGap,
+                      static_cast<unsigned long long>(setting.longFightSeconds));
+    const std::optional<double> rate = usableHitRate(comparisons);
+    if (rate) {
+        out += formatText("The calculation options' hit chance is %.1f%%; the log's %.1f%% may "
+                          "take its place.\n",
+                          choices.settings.hitChance * 100.0, *rate * 100.0);
+    }
+    for (const SkillComparison& c : comparisons) {
+        out += '\n' + comparisonHeading(c) + '\n';
+        out += figureTable(comparisonRows(c));
+        for (const std::string& note : comparisonNotes(c, setting.longFightSeconds)) {
+            out += "  " + note + '\n';
+        }
+    }
+    return out;
+}
+
+nlohmann::ordered_json compareJson(const Choices& choices, const CompareSetting& setting,
+                                   const std::vector<SkillComparison>& comparisons) {
+    const CharacterProfile& p = choices.profile;
+    nlohmann::ordered_json skills = nlohmann::ordered_json::array();
+    for (const SkillComparison& c : comparisons) {
+        const SkillMeasure& m = c.measure;
+        nlohmann::ordered_json figures = nlohmann::ordered_json::array();
+        for (const ComparedFigure& f : c.figures) {
+            figures.push_back({
+                {"figure", f.label},
+                {"measured", f.measured},
+                {"interval", intervalJson(f.interval)},
+                {"predicted", f.predicted},
+                {"ratio", f.predicted != 0.0 ? nlohmann::ordered_json(f.ratio) : nullptr},
+                {"verdict", verdictKey(f.verdict)},
+            });
+        }
+        skills.push_back({
+            {"skill", std::string(splitSkillName(c.prediction.skill))},
+            {"heading", comparisonHeading(c)},
+            {"landed", m.landed},
+            {"swings", m.swings},
+            {"damage", m.damage},
+            {"fights", m.fights},
+            {"longFights", m.longFights},
+            {"longFightSeconds", m.longFightSeconds},
+            {"longFightRounds", m.longFightRounds},
+            {"roundsResolution",
+             {{"low", m.roundsResolution.low}, {"high", m.roundsResolution.high}}},
+            {"figures", figures},
+            {"impliedHaste", optionalJson(c.impliedHaste)},
+            {"impliedWornHaste", optionalJson(c.impliedWornHaste)},
+            {"impliedSpellHaste", optionalJson(c.impliedSpellHaste)},
+            {"dpmWithMeasuredRates", optionalJson(c.dpmWithMeasuredRates)},
+            {"ratingDpm", c.prediction.ratingDpm},
+            {"hitRateUsable", c.hitRateUsable},
+            {"notes", comparisonNotes(c, setting.longFightSeconds)},
+        });
+    }
+    return {
+        {"log", setting.logPath},
+        {"name", setting.name},
+        {"fightGap", setting.fightGap},
+        {"longFight", setting.longFightSeconds},
+        {"class", classNameOf(p.classBit)},
+        {"level", p.level},
+        {"str", p.str},
+        {"haste", windows1252ToUtf8(choices.hasteText)},
+        {"primary", choices.primary.hasEntry()
+                        ? nlohmann::ordered_json(windows1252ToUtf8(choices.primaryName))
+                        : nullptr},
+        {"offHand", choices.offHand.hasEntry()
+                        ? nlohmann::ordered_json(windows1252ToUtf8(choices.offHandName))
+                        : nullptr},
+        {"hitChance", choices.settings.hitChance},
+        {"measuredHitRate", optionalJson(usableHitRate(comparisons))},
+        {"skills", skills},
+    };
+}
+
+} // namespace hiltmark::cli

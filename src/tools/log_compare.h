@@ -1,0 +1,234 @@
+#pragma once
+
+// The model set beside the player's own log. What a split counted of one
+// skill (its landed hits, its swings that missed or were avoided, its fights)
+// is measured here with a 95 % interval for each figure, the rating engine
+// predicts the same figures for the chosen character, weapons and haste, and
+// the two are set side by side with their ratio and a verdict. Everything is
+// a plain function of plain records, so the window and the command line show
+// the same figures.
+
+#include "engine/evaluation.h"
+#include "tools/log_split.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hiltmark {
+
+// A two-sided interval; low is never above high.
+struct Interval {
+    double low = 0.0;
+    double high = 0.0;
+    bool contains(double value) const { return value >= low && value <= high; }
+    bool operator==(const Interval&) const = default;
+};
+
+// The normal quantile of a two-sided 95 % interval.
+inline constexpr double normal95 = 1.959963984540054;
+
+// Wilson's score interval for a share of successes among trials at 95 %; for
+// 0 trials the whole range from 0 to 1.
+Interval wilsonInterval(std::uint64_t successes, std::uint64_t trials);
+
+// The 97.5 % quantile of Student's t with the given degrees of freedom (at
+// least 1): exact to four decimals up to 30, from the Cornish-Fisher
+// expansion beyond.
+double studentT975(std::uint64_t degreesOfFreedom);
+
+// The mean of a sample of hits, its standard deviation (n - 1), and the 95 %
+// interval for the mean from Student's t. A sample of one has no spread: its
+// interval is the mean alone.
+struct MeanEstimate {
+    std::uint64_t count = 0;
+    double mean = 0.0;
+    double standardDeviation = 0.0;
+    Interval interval;
+};
+MeanEstimate meanEstimate(const std::vector<HitTally>& cells);
+
+// One fight, as far as one skill swung in it: a run of the character's melee
+// lines with no long gap.
+struct FightSample {
+    std::uint64_t seconds = 0; // from its first time stamp to its last
+    std::uint64_t swings = 0;  // of the skill: landed, missed and avoided
+    std::uint64_t landed = 0;
+    std::uint64_t damage = 0;
+    // The rounds the time stamps imply: the seconds holding a weapon swing,
+    // or for a skill with a timer of its own (bash, kick) its swings.
+    std::uint64_t rounds = 0;
+};
+
+// What a split counted of one skill.
+struct SkillSample {
+    int skill = 0;              // the splitter's skill index
+    std::vector<HitTally> hits; // landed hits, normal and critical together
+    std::uint64_t misses = 0;
+    std::uint64_t avoided = 0; // parried, riposted, dodged, blocked and the like
+    std::vector<FightSample> fights;
+};
+
+// The samples of the five skills, in the splitter's skill order, from what a
+// split counted: a skill's fights are those it swung in.
+std::vector<SkillSample> skillSamples(const LogCounts& counts);
+
+// A fight counts for the round rate when it lasts at least this long.
+inline constexpr std::uint64_t defaultLongFightSeconds = 30;
+// A sample says nothing with fewer landed hits than this.
+inline constexpr std::uint64_t smallestHitSample = 30;
+
+// The figures of one skill as the log shows them.
+struct SkillMeasure {
+    int skill = 0;
+    std::uint64_t landed = 0;
+    std::uint64_t swings = 0; // landed + misses + avoided
+    std::uint64_t damage = 0;
+    std::uint64_t fights = 0;
+    std::uint64_t longFights = 0; // lasting at least the long-fight seconds
+    std::uint64_t longFightSeconds = 0;
+    std::uint64_t longFightRounds = 0;
+    std::uint64_t longFightSwings = 0;
+    std::uint64_t longFightLanded = 0;
+    std::uint64_t longFightDamage = 0;
+
+    double hitRate = 0.0;
+    Interval hitRateInterval;
+    // Over the long fights; 0 and an empty interval without one.
+    double roundsPerMinute = 0.0;
+    Interval roundsInterval;
+    // How far the time stamps' one-second resolution can move the round rate:
+    // each long fight may be up to a second longer or shorter than it reads.
+    Interval roundsResolution;
+    double swingsPerRound = 0.0;
+    Interval swingsPerRoundInterval;
+    std::uint32_t smallest = 0;
+    std::uint32_t mostFrequent = 0;
+    std::uint32_t largest = 0;
+    MeanEstimate mean;
+    // The landed damage of the long fights per round times the round rate.
+    double dpm = 0.0;
+    Interval dpmInterval;
+
+    bool enoughHits() const { return landed >= smallestHitSample; }
+    bool hasLongFight() const { return longFights > 0; }
+};
+
+SkillMeasure measureSkill(const SkillSample& sample,
+                          std::uint64_t longFightSeconds = defaultLongFightSeconds);
+
+// The skill of the log that a weapon type's hits are written with: slash,
+// crush or pierce for the weapon types, bash for a shield bash; -1 for a hand
+// to hand or typeless weapon, whose lines the splitter does not read.
+int logSkillOfType(WeaponType type);
+
+// What the rating predicts for one skill of the log, from the hands that use
+// it. Hit values are a landed melee hit's: the curve and the damage bonus,
+// without the procs, which the log writes on lines of their own.
+struct SkillPrediction {
+    int skill = 0;
+    bool primaryHand = false; // which hands use the skill
+    bool offHand = false;
+    bool bash = false;            // the off hand's shield bash
+    double roundsPerMinute = 0.0; // of the first hand that uses it
+    double unhastedRounds = 0.0;  // 600 / delay of that hand
+    double wornHaste = 0.0;
+    double spellHasteEffect = 0.0;
+    double swingsPerRound = 0.0; // double attack and dual wield
+    double hitChance = 0.0;
+    double smallest = 0.0;
+    double mostFrequent = 0.0;
+    double largest = 0.0;
+    double mean = 0.0;
+    double dpm = 0.0;       // of the landed melee hits
+    double ratingDpm = 0.0; // the hands' whole DPM, procs and backstab included
+};
+
+// One prediction for each skill the rated hands use, in the splitter's skill
+// order.
+std::vector<SkillPrediction> predictSkills(HandChoice primary, HandChoice offHand,
+                                           const CharacterProfile& profile,
+                                           const CalcSettings& settings);
+
+enum class Verdict {
+    TooSmall, // too few landed hits, or no long fight for a figure of time
+    Fits,     // the prediction lies inside the measured interval
+    Above,    // the log shows more than the model predicts
+    Below,
+};
+
+// "too small a sample", "fits", "above the model", "below the model".
+std::string verdictText(Verdict verdict);
+
+struct ComparedFigure {
+    std::string label;
+    int decimals = 2;   // as the figure is shown
+    bool share = false; // shown as a percentage
+    double measured = 0.0;
+    std::optional<Interval> interval; // none for a figure without one
+    double predicted = 0.0;
+    double ratio = 0.0; // measured / predicted; 0 when nothing is predicted
+    Verdict verdict = Verdict::TooSmall;
+};
+
+struct SkillComparison {
+    SkillMeasure measure;
+    SkillPrediction prediction;
+    // Rounds per minute, swings per round, hit rate, smallest, most frequent,
+    // largest and mean hit, DPM.
+    std::vector<ComparedFigure> figures;
+    // The haste the measured round rate implies: the whole of it, the worn
+    // haste with the model's spell haste kept, the spell haste with the
+    // model's worn haste kept. Empty without a long fight.
+    std::optional<double> impliedHaste;
+    std::optional<double> impliedWornHaste;
+    std::optional<double> impliedSpellHaste;
+    // The model's DPM with the measured round rate, swings per round and hit
+    // rate put in: what is left between it and the measured DPM is the spread
+    // of the hit. Empty without a long fight.
+    std::optional<double> dpmWithMeasuredRates;
+    // The sample is large enough to carry its hit rate into the settings.
+    bool hitRateUsable = false;
+};
+
+SkillComparison compareSkill(const SkillMeasure& measure, const SkillPrediction& prediction);
+
+// The comparisons of every predicted skill, each with what the log counted of
+// it (an empty sample where the log holds nothing of it).
+std::vector<SkillComparison>
+compareSkills(const std::vector<SkillSample>& samples,
+              const std::vector<SkillPrediction>& predictions,
+              std::uint64_t longFightSeconds = defaultLongFightSeconds);
+
+// A comparison's figures as they are shown, one row each: the label, the
+// measured figure, its interval ("12.30 - 14.10", empty without one), the
+// predicted figure, the ratio and the verdict.
+struct FigureRow {
+    std::string label;
+    std::string measured;
+    std::string interval;
+    std::string predicted;
+    std::string ratio;
+    std::string verdict;
+};
+std::vector<FigureRow> comparisonRows(const SkillComparison& comparison);
+
+// "slash, primary hand", "slash, both hands", "bash, shield bash".
+std::string comparisonHeading(const SkillComparison& comparison);
+
+// What the figures rest on and what a player can act on, as sentences: the
+// sample, the fights, the time stamps' effect on the round rate, the implied
+// haste, the DPM with the measured rates.
+std::vector<std::string> comparisonNotes(const SkillComparison& comparison,
+                                         std::uint64_t longFightSeconds = defaultLongFightSeconds);
+
+// The hit rate a comparison offers to carry into the settings: the measured
+// rate of the usable skill with the most swings; empty when none is usable.
+std::optional<double> usableHitRate(const std::vector<SkillComparison>& comparisons);
+
+// A measured hit rate as the calculation options' hit chance holds it: in
+// whole percent, as its field shows and reads it.
+double hitChanceOf(double measuredRate);
+
+} // namespace hiltmark

@@ -1,0 +1,113 @@
+#include "tools/hit_histogram.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace hiltmark {
+namespace {
+
+TEST(HitHistogram, BinWidthKeepsSixtyBarsOrFewer) {
+    struct Case {
+        double smallest, largest;
+        int width;
+    };
+    for (const Case& c : {Case{1, 60, 1}, Case{1, 61, 2}, Case{0, 119, 2}, Case{0, 120, 5},
+                          Case{12, 202, 5}, Case{1, 600, 10}, Case{5, 5, 1}}) {
+        EXPECT_EQ(histogramBinWidth(c.smallest, c.largest), c.width)
+            << c.smallest << ".." << c.largest;
+    }
+}
+
+HitHistogramData sample() {
+    HitHistogramData d;
+    d.title = "Landed slash hits: 6";
+    d.hits = {{40, 2}, {12, 1}, {99, 3}};
+    d.smallest = 5.0; // the model reaches below the log
+    d.mostFrequent = 51.0;
+    d.largest = 120.0; // and above it
+    d.mean = 38.25;
+    return d;
+}
+
+TEST(HitHistogram, BinsSpanTheLogAndTheModel) {
+    // 5..120 in bars of 2: from 4 to 120, every bar there, empty ones too.
+    const std::vector<HistogramBin> bins = histogramBins(sample(), 2);
+    ASSERT_EQ(bins.size(), 59u);
+    EXPECT_EQ(bins.front().from, 4);
+    EXPECT_EQ(bins.back().from, 120);
+    std::uint64_t total = 0;
+    for (const HistogramBin& b : bins) {
+        total += b.count;
+    }
+    EXPECT_EQ(total, 6u);
+    EXPECT_EQ(bins[(12 - 4) / 2].count, 1u);
+    EXPECT_EQ(bins[(98 - 4) / 2].count, 3u);
+}
+
+TEST(HitHistogram, ItemsMarkTheModelOverTheBars) {
+    const GraphRect area = histogramArea();
+    const std::vector<GraphItem> items = hitHistogramItems(sample(), area, 13);
+    ASSERT_FALSE(items.empty());
+    ASSERT_TRUE(std::holds_alternative<GraphFill>(items.front()));
+
+    std::vector<GraphRect> bars;
+    std::vector<std::pair<std::string, int>> marks;
+    std::vector<int> markLines;
+    for (const GraphItem& item : items) {
+        if (const auto* f = std::get_if<GraphFill>(&item); f && f->colour == barFill) {
+            bars.push_back(f->rect);
+        }
+        if (const auto* t = std::get_if<GraphText>(&item);
+            t && t->align == GraphText::Align::Centre &&
+            (t->ink == modelRangePen.colour || t->ink == modelMeanPen.colour)) {
+            marks.emplace_back(t->text, t->x);
+        }
+        if (const auto* l = std::get_if<GraphLine>(&item);
+            l && (l->pen == modelRangePen || l->pen == modelModePen || l->pen == modelMeanPen)) {
+            EXPECT_EQ(l->from.x, l->to.x);
+            markLines.push_back(l->from.x);
+        }
+    }
+    // Three non-empty bars, the tallest the three 99s, standing on one axis.
+    ASSERT_EQ(bars.size(), 3u);
+    const auto tallest =
+        std::min_element(bars.begin(), bars.end(), [](auto& a, auto& b) { return a.top < b.top; });
+    EXPECT_EQ(tallest - bars.begin(), 2);
+    EXPECT_EQ(bars[0].bottom, bars[2].bottom);
+    EXPECT_LT(bars[0].left, bars[1].left);
+
+    ASSERT_EQ(marks.size(), 4u);
+    ASSERT_EQ(markLines.size(), 4u);
+    auto at = [&](const std::string& label) {
+        for (const auto& [text, x] : marks) {
+            if (text == label) {
+                return x;
+            }
+        }
+        return -1;
+    };
+    // Left to right as the values lie: smallest 5, mean 38.25, mode 51, largest 120.
+    EXPECT_LT(at("smallest"), bars[0].left);
+    EXPECT_LT(at("mean"), at("most frequent"));
+    EXPECT_GT(at("mean"), bars[0].right);
+    EXPECT_LT(at("most frequent"), bars[2].left);
+    EXPECT_GT(at("largest"), bars[2].right);
+    for (int x : markLines) {
+        EXPECT_GE(x, area.left);
+        EXPECT_LE(x, area.right);
+    }
+}
+
+TEST(HitHistogram, NoHitsStillDrawsTheModel) {
+    HitHistogramData d = sample();
+    d.hits.clear();
+    const std::vector<GraphItem> items = hitHistogramItems(d, histogramArea(), 13);
+    EXPECT_TRUE(std::none_of(items.begin(), items.end(), [](const GraphItem& item) {
+        const auto* f = std::get_if<GraphFill>(&item);
+        return f && f->colour == barFill;
+    }));
+}
+
+} // namespace
+} // namespace hiltmark
