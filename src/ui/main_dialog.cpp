@@ -242,7 +242,7 @@ void MainDialog::buildMenus() {
             showRefilledChoices();
         }
     });
-    command(file, 32801, "Compare with a combat &log...", [this] { showLogComparison(); });
+    command(file, 32802, "Compare with a combat &log...", [this] { showLogComparison(); });
     file->addSeparator();
     command(file, 57665, "E&xit", [this] { close(); });
 

@@ -90,7 +90,7 @@ public:
     // "Performance over career...": the career graph of the current choices,
     // their series computed now, against the reference.
     void showCareerGraph();
-    // "Compare with a combat log..." (32801), and the splitting dialog's
+    // "Compare with a combat log..." (32802), and the splitting dialog's
     // comparison after a Go: the model for the current choices against a log,
     // given its counts when a split has them. A hit chance taken from the log
     // rates the hands again.

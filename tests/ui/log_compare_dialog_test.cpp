@@ -20,7 +20,7 @@
 namespace hiltmark::ui::test {
 namespace {
 
-constexpr int compareCommand = 32801;
+constexpr int compareCommand = 32802;
 
 // A fight of 45 rounds, one every 3 seconds, each a slash for 20 to 29, five
 // of them missed; a Warrior's 20/30 sword swings 20 rounds a minute.
