@@ -485,7 +485,7 @@ TEST_F(FinderFromMainWindow, FindWeaponsOpensTheFinderOnTheWindowsFigures) {
     choose(1032, QStringLiteral("Short Sword"));
     choose(1033, QStringLiteral("Strong Dirk"));
     ASSERT_NE(text(1017), QStringLiteral("0"));
-    EXPECT_EQ(control<QPushButton>(1062)->text(), QStringLiteral("Find weapons..."));
+    EXPECT_EQ(control<QPushButton>(1062)->text(), QStringLiteral("F&ind weapons..."));
 
     bool opened = false;
     QStringList primaryLines;
