@@ -7,7 +7,10 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableWidgetItem>
+
+#include <algorithm>
 
 namespace hiltmark::ui {
 
@@ -40,9 +43,33 @@ DpmBreakdownDialog::DpmBreakdownDialog(const HandExplanation& hand,
     QFont title = m_ui->handLabel->font();
     title.setBold(true);
     m_ui->handLabel->setFont(title);
+    // The product that makes the DPM stands above the terms, where no
+    // scrolling hides it.
+    const std::string product = describeDpmProduct(hand);
+    m_ui->productLabel->setText(fromDataText(product));
+    m_ui->productLabel->setVisible(!product.empty());
     showTerms(hand, hasteItemName);
     showNextPoints(hand, next);
+    fitTermsOnScreen();
     m_ui->closeButton->setFocus();
+}
+
+void DpmBreakdownDialog::fitTermsOnScreen() {
+    // Tall enough to show every term when the screen has the room (less a
+    // title bar's worth); the dialog grows to match.
+    QTableWidget* table = m_ui->termsTable;
+    int needed = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        needed += table->rowHeight(row);
+    }
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        return;
+    }
+    const int others = sizeHint().height() - table->sizeHint().height();
+    const int titleBar = 2 * fontMetrics().height();
+    const int room = shown->availableGeometry().height() - others - titleBar;
+    table->setMinimumHeight(std::max(table->minimumHeight(), std::min(needed, room)));
 }
 
 DpmBreakdownDialog::~DpmBreakdownDialog() = default;
