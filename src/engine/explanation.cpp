@@ -329,9 +329,9 @@ std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
     hit(formatText("Most frequent hit: 2 x damage %d", t.damage), t.formulaMode, t.curveMode);
     hit(formatText("Largest hit: (STR + skill) x damage %d / 100", t.damage), t.formulaMax,
         t.curveMax);
-    std::string mean = formatText(
-        "Mean hit: %s of the smallest, %s of the most frequent, %s of the largest",
-        percent(t.weightMin).c_str(), percent(t.weightMagic).c_str(), percent(t.weightMax).c_str());
+    std::string mean =
+        formatText("Mean hit: the three weighted %s / %s / %s", percent(t.weightMin).c_str(),
+                   percent(t.weightMagic).c_str(), percent(t.weightMax).c_str());
     if (added != 0) {
         mean += formatText(" = %s + %s %s", number(t.curveMean).c_str(), number(added).c_str(),
                            addedName);

@@ -54,13 +54,28 @@ CareerGraphDialog::CareerGraphDialog(const CareerSeries& current, const Referenc
     : QDialog(parent), m_ui(std::make_unique<::Ui::CareerGraphDialog>()) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
-    // The picture's offsets are fixed pixels, so the window keeps its size.
-    const GraphRect area = careerClientArea(fontMetrics().height());
-    setFixedSize(std::max(area.right, minimumSizeHint().width()), area.bottom);
     m_data.current = current;
     m_data.reference = reference.careerDpm;
     m_data.referenceLabel = reference.label;
     m_data.title = careerTitle(toDataText(primaryName), toDataText(offName), toDataText(hasteName));
+
+    // The picture's offsets are fixed pixels, so the window keeps its size:
+    // the one of the layout, made larger only for what a large font needs.
+    const QFontMetrics metrics = fontMetrics();
+    const int width = std::max(careerClientArea(m_room).right, minimumSizeHint().width());
+    const QRect titleBox(0, 0, width - 2 - careerOrigin({0, 0, width, 0}, m_room).x, 100000);
+    auto drawnHeight = [&](const std::string& text) {
+        return metrics.boundingRect(titleBox, Qt::AlignLeft | Qt::TextWordWrap, fromDataText(text))
+            .height();
+    };
+    m_room.fontHeight = metrics.height();
+    // The band holds the row of controls above the layout's bottom margin,
+    // with a pixel or two to spare below its edge.
+    m_room.bandHeight = careerBandHeight(m_ui->bandLayout->sizeHint().height() +
+                                         layout()->contentsMargins().bottom() + 2);
+    m_room.titleHeight = drawnHeight(m_data.title);
+    m_room.referenceTitleHeight = drawnHeight(careerReferenceTitle(m_data.referenceLabel));
+    setFixedSize(width, careerClientArea(m_room).bottom);
     connect(m_ui->suppressCheck, &QCheckBox::clicked, this, [this] { update(); });
     connect(m_ui->saveImageButton, &QPushButton::clicked, this, [this] { saveImage(); });
     m_ui->closeButton->setFocus();
@@ -82,7 +97,7 @@ void CareerGraphDialog::paintGraph(QPainter& painter) const {
     const QFontMetrics metrics = painter.fontMetrics();
     const GraphRect client{0, 0, width(), height()};
     const std::vector<GraphItem> items =
-        careerGraphItems(m_data, m_ui->suppressCheck->isChecked(), client, metrics.height());
+        careerGraphItems(m_data, m_ui->suppressCheck->isChecked(), client, m_room);
     for (const GraphItem& item : items) {
         std::visit(Overloaded{
                        [&](const GraphFill& fill) {
@@ -121,7 +136,7 @@ void CareerGraphDialog::paintGraph(QPainter& painter) const {
 
 QImage CareerGraphDialog::graphImage() const {
     const qreal density = devicePixelRatioF();
-    const QSize size(width(), height() - careerBandHeight);
+    const QSize size(width(), height() - m_room.bandHeight);
     QImage image(size * density, QImage::Format_RGB32);
     image.setDevicePixelRatio(density);
     // Fonts given in points come out the size they have on the screen.

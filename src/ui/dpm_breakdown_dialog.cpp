@@ -7,7 +7,9 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidgetItem>
 
 #include <algorithm>
@@ -66,6 +68,13 @@ void DpmBreakdownDialog::fitTermsOnScreen() {
     if (shown == nullptr) {
         return;
     }
+    // Wide enough for the longest term, too.
+    const QMargins margins = layout()->contentsMargins();
+    const QAbstractItemView* view = table; // sizeHintForColumn is public there
+    const int wanted = view->sizeHintForColumn(0) + view->sizeHintForColumn(1) +
+                       table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth() +
+                       margins.left() + margins.right() + fontMetrics().averageCharWidth() * 2;
+    resize(std::min(std::max(width(), wanted), shown->availableGeometry().width()), height());
     const int others = sizeHint().height() - table->sizeHint().height();
     const int titleBar = 2 * fontMetrics().height();
     const int room = shown->availableGeometry().height() - others - titleBar;

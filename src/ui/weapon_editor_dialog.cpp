@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPalette>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -174,10 +175,16 @@ void WeaponEditorDialog::showWeapon(const Weapon& weapon) {
 void WeaponEditorDialog::makeReadOnly() {
     setWindowTitle(QStringLiteral("Weapon Information"));
     m_ui->cancelButton->hide();
+    // Fields that take no typing have the window's ground, as the desktop
+    // draws them, so the view does not look like a form to fill in.
+    QPalette readOnlyLook = palette();
+    readOnlyLook.setColor(QPalette::Base, readOnlyLook.color(QPalette::Window));
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         edit->setReadOnly(true);
+        edit->setPalette(readOnlyLook);
     }
     m_ui->notesEdit->setReadOnly(true);
+    m_ui->notesEdit->setPalette(readOnlyLook);
     m_ui->typeDisplay->setText(m_ui->typeCombo->currentText());
     m_ui->typeCombo->hide();
     m_ui->typeCombo->setEnabled(false);

@@ -204,8 +204,7 @@ TEST(ExplanationTest, TheWordsFollowTheRating) {
         hasLine(lines, "Most frequent hit: 2 x damage 20 = 40.00 + 11.00 damage bonus", "51.00"));
     EXPECT_TRUE(
         hasLine(lines, "Largest hit: (STR + skill) x damage 20 / 100 = 88.00 + 11.00", "99.00"));
-    EXPECT_TRUE(
-        hasLine(lines, "Mean hit: 45 % of the smallest, 45 % of the most frequent, 10 %", "38.25"));
+    EXPECT_TRUE(hasLine(lines, "Mean hit: the three weighted 45 % / 45 % / 10 %", "38.25"));
     EXPECT_TRUE(hasLine(lines, "= 27.25 + 11.00 damage bonus", "38.25"));
     EXPECT_TRUE(hasLine(lines, "Double Attack", "61 %"));
     // The product that makes the DPM, written out.
