@@ -238,10 +238,22 @@ void MainDialog::buildMenus() {
     });
     file->addSeparator();
     command(file, 32800, "&Import weapons from a server table...", [this] {
+        const ImportOutcome imported =
+            importServerTablesCommand(this, weaponFileName(), hasteFileName());
         // As after the Weapon File dialog's OK: both hands lose their choice.
-        if (importServerTablesCommand(this, weaponFileName(), hasteFileName())) {
+        if (imported.weaponFileChanged) {
             reloadWeaponList();
             showRefilledChoices();
+        }
+        // New haste items can be chosen at once; the item chosen stays.
+        if (imported.hasteFileChanged) {
+            const int chosen = m_ui->hasteCombo->currentIndex();
+            const QString name = chosen >= 0 ? m_ui->hasteCombo->itemText(chosen) : QString();
+            fillHasteList();
+            if (!name.isEmpty()) {
+                m_ui->hasteCombo->setCurrentIndex(findIgnoringCase(m_ui->hasteCombo, name));
+                onHasteChanged();
+            }
         }
     });
     file->addSeparator();
