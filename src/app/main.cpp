@@ -1,5 +1,6 @@
 // The program: one application object, the main window run modally with the
 // command line as one string, and the end of the program when it closes.
+#include "ui/accessibility.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/command_line.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     // and printed with printf's formats and must use the decimal point.
     std::setlocale(LC_NUMERIC, "C");
 
+    hiltmark::ui::makeWindowsAccessible();
     hiltmark::ui::MainDialog window(commandLine);
     window.exec();
     return 0;

@@ -12,8 +12,8 @@
 #include <QCheckBox>
 #include <QKeySequence>
 #include <QLineEdit>
-#include <QPalette>
 #include <QList>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -188,6 +188,9 @@ void WeaponEditorDialog::makeReadOnly() {
     m_ui->typeDisplay->setText(m_ui->typeCombo->currentText());
     m_ui->typeCombo->hide();
     m_ui->typeCombo->setEnabled(false);
+    // "Type:" names, and its mnemonic reaches, the field shown in the list's
+    // place.
+    m_ui->typeLabel->setBuddy(m_ui->typeDisplay);
 
     // Check boxes and radio buttons show the weapon but take no input: no
     // mouse, no focus, no mnemonic, and whatever still clicks one (code, an
