@@ -179,6 +179,10 @@ void MainDialog::addBreakdownButtons() {
         button->setToolTip(QStringLiteral(
             "Where this hand's DPM comes from, and what one more point of haste, STR, level, "
             "skill or damage is worth"));
+        // Read out, the two buttons say which hand they explain.
+        button->setAccessibleDescription(primary
+                                             ? QStringLiteral("How the primary hand's DPM forms")
+                                             : QStringLiteral("How the off hand's DPM forms"));
         button->setEnabled(false);
         button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         button->setMaximumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("Why?")) *

@@ -124,8 +124,10 @@ TEST_F(AccessibilityTest, NamesComeFromTheLabelsAndTheBoxesTellTheHands) {
     EXPECT_EQ(combo(1032)->accessibleDescription(), "Primary hand weapon");
     EXPECT_EQ(combo(1033)->accessibleDescription(), "Off hand weapon");
     EXPECT_EQ(field(1232)->accessibleDescription(), "Primary hand weapon");
-    // A mnemonic marker is not read out.
+    // A mnemonic marker is not read out; the two "Why?" say their hands.
     EXPECT_EQ(nameOf(control<QWidget>(1062)), "Find weapons...");
+    EXPECT_EQ(nameOf(control<QWidget>(1302)), "Why?");
+    EXPECT_EQ(control<QWidget>(1302)->accessibleDescription(), "How the off hand's DPM forms");
 }
 
 TEST_F(AccessibilityTest, TheKeyboardReachesTheControlsInReadingOrder) {
