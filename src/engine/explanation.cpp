@@ -300,7 +300,9 @@ std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
              signedNumber(t.procOverTime));
     }
     const bool negativeFormula = t.formulaMode < 0 || t.formulaMax < 0;
-    if (t.hitsFloored && !negativeFormula) {
+    // A negative Backstab skill floors the backstab, said where it is shown.
+    const bool backstabFloored = t.backstab && t.backstabSkill < 0 && t.damage > 0;
+    if (t.hitsFloored && !negativeFormula && !backstabFloored) {
         line("A proc never heals: one that would take damage away counts as none", "");
     }
     const double added = t.damageBonus + t.procDirect + t.procOverTime;
@@ -364,7 +366,9 @@ std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
         heading("Backstab");
         line("Backstab skill", formatText("%d", t.backstabSkill));
         line("Smallest backstab", number(t.backstabSmallest));
-        line("Most frequent backstab", number(t.backstabMostFrequent));
+        line(backstabFloored ? "Most frequent backstab: below 0, so 0 (a hit never heals)"
+                             : "Most frequent backstab",
+             number(t.backstabMostFrequent));
         line("Extra from STR and damage on the largest", number(t.backstabExtra));
         line("Largest backstab", number(t.backstabLargest));
         line("Weighted backstab, 10 % / 45 % / 45 % of largest, most frequent, smallest",

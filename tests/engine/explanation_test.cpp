@@ -242,6 +242,17 @@ TEST(ExplanationTest, TheWordsFollowTheRating) {
               2);
     EXPECT_TRUE(hasLine(capped, "Smallest hit", formatText("%.2f", young.primary.rating.minHit)));
 
+    // A negative damage is floored on the hits it would make negative.
+    const HandsExplanation negative =
+        explainHands(HandChoice::holding(weaponOf(WeaponType::OneHandSlash, -5, 30)),
+                     HandChoice::noChoice(), warrior, CalcSettings{});
+    const std::vector<ExplanationLine> floored = describeHand(negative.primary, "");
+    EXPECT_TRUE(hasLine(floored,
+                        "Most frequent hit: 2 x damage -5 = -10.00, counted as 0 (a hit never "
+                        "heals), + 11.00 damage bonus",
+                        "11.00"));
+    EXPECT_FALSE(hasLine(floored, "A proc never heals", ""));
+
     // A Rogue's primary dagger adds the backstab before the hand's total.
     const Weapon dagger = weaponOf(WeaponType::OneHandPiercing, 10, 20);
     const HandsExplanation rogue =
