@@ -1,5 +1,6 @@
 // The program: one application object, the main window run modally with the
 // command line as one string, and the end of the program when it closes.
+#include "ui/accessibility.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/command_line.h"
 #include "ui/platform/data_folder.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     hiltmark::ui::enterUserDataFolder();
 #endif
 
+    hiltmark::ui::makeWindowsAccessible();
     hiltmark::ui::MainDialog window(commandLine);
     window.exec();
     return 0;

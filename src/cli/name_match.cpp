@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <numeric>
+#include <optional>
 #include <set>
+#include <tuple>
 
 namespace hiltmark::cli {
 
@@ -17,6 +19,70 @@ std::string foldedText(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), folded);
     return out;
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+// Edits from a typed word to a word of a name, or to its start of the same
+// length ("Jag" begins "Jagged"); a word allows one typo for every four
+// letters, a word of one or two letters none.
+std::optional<std::size_t> wordEdits(const std::string& typed, const std::string& word) {
+    const std::size_t allowed = typed.size() < 3 ? 0 : std::max<std::size_t>(1, typed.size() / 4);
+    const std::size_t edits =
+        std::min(editDistance(typed, word), editDistance(typed, word.substr(0, typed.size())));
+    if (edits > allowed) {
+        return std::nullopt;
+    }
+    return edits;
+}
+
+// The edits by which every typed word finds a word of the name of its own,
+// each the nearest still free; none when a typed word finds none. So "Jaged
+// Blade" is one edit from "Jagged Blade of Mourning".
+std::optional<std::size_t> wordsEdits(const std::vector<std::string>& typed,
+                                      const std::vector<std::string>& words) {
+    if (typed.empty() || typed.size() > words.size()) {
+        return std::nullopt;
+    }
+    std::vector<bool> taken(words.size(), false);
+    std::size_t total = 0;
+    for (const std::string& t : typed) {
+        std::optional<std::size_t> best;
+        std::size_t bestAt = 0;
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (taken[i]) {
+                continue;
+            }
+            const std::optional<std::size_t> edits = wordEdits(t, words[i]);
+            if (edits && (!best || *edits < *best)) {
+                best = edits;
+                bestAt = i;
+            }
+        }
+        if (!best) {
+            return std::nullopt;
+        }
+        taken[bestAt] = true;
+        total += *best;
+    }
+    return total;
 }
 
 } // namespace
@@ -43,7 +109,12 @@ closestNames(std::string_view name, const std::vector<std::string>& candidates, 
     const std::string wanted = foldedText(name);
     const std::size_t allowedEdits = std::max<std::size_t>(2, wanted.size() / 3);
 
+    const std::vector<std::string> wantedWords = wordsOf(wanted);
+
+    // Nearest first: by the fewer of the name's edits and its words' edits,
+    // then by the name's edits, then in the candidates' order.
     struct Ranked {
+        std::size_t closeness;
         std::size_t edits;
         std::size_t order;
     };
@@ -57,12 +128,14 @@ closestNames(std::string_view name, const std::vector<std::string>& candidates, 
         const bool contains = !wanted.empty() && (candidate.find(wanted) != std::string::npos ||
                                                   wanted.find(candidate) != std::string::npos);
         const std::size_t edits = editDistance(wanted, candidate);
-        if (contains || edits <= allowedEdits) {
-            ranked.push_back({edits, i});
+        const std::optional<std::size_t> byWords = wordsEdits(wantedWords, wordsOf(candidate));
+        if (contains || edits <= allowedEdits || byWords) {
+            ranked.push_back({std::min(edits, byWords.value_or(edits)), edits, i});
         }
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const Ranked& a, const Ranked& b) { return a.edits < b.edits; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return std::tie(a.closeness, a.edits) < std::tie(b.closeness, b.edits);
+    });
     std::vector<std::string> out;
     for (const Ranked& r : ranked) {
         if (out.size() == limit) {

@@ -8,10 +8,12 @@
 namespace hiltmark::cli {
 
 // The candidates most like a name that matched none of them, at most limit of
-// them and each once: those that contain the name or are contained in it, and
-// those within a few edits of it (about one for every three letters), letter
-// case ignored throughout. The fewest edits come first; ties keep the
-// candidates' order.
+// them and each once: those that contain the name or are contained in it,
+// those within a few edits of it (about one for every three letters), and
+// those in which every word of the name begins a word of its own, or nearly
+// does (a typo for every four letters: "Jaged Blade" finds "Jagged Blade of
+// Mourning"), letter case ignored throughout. The fewest edits, by letters or
+// by words, come first; ties keep the candidates' order.
 std::vector<std::string> closestNames(std::string_view name,
                                       const std::vector<std::string>& candidates,
                                       std::size_t limit = 5);

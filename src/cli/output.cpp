@@ -303,8 +303,9 @@ std::string handBreakdown(const HandExplanation& hand, const std::vector<NextPoi
         points.push_back(
             {"  " + describeNextPoint(worth, hand), handChangeText(worth), totalChangeText(worth)});
     }
-    return describeHandTitle(hand) + "\n" + columnsText(terms) + std::string(nextPointsCaption) +
-           "\n" + columnsText(points);
+    const std::string product = describeDpmProduct(hand);
+    return describeHandTitle(hand) + "\n" + (product.empty() ? "" : product + "\n") +
+           columnsText(terms) + std::string(nextPointsCaption) + "\n" + columnsText(points);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "cli/cli.h"
+#include "cli/help_format.h"
 #include "cli/verb.h"
 #include "data/names.h"
 
 #include <algorithm>
 #include <array>
+#include <iostream>
+#include <memory>
 
 namespace hiltmark::cli {
 
@@ -26,6 +29,16 @@ int runCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
     // verbs added below take this over from the parser.
     parser.allow_windows_style_options(false);
     parser.footer("Run hiltmark-cli VERB --help for the options of one verb.");
+    // Set before the verbs are added: each takes the program's formatter.
+    parser.formatter(std::make_shared<HelpFormatter>(&out == &std::cout ? outputColumns() : 80));
+    parser.failure_message([](const CLI::App* app, const CLI::Error& e) {
+        std::string message = CLI::FailureMessage::simple(app, e);
+        for (std::size_t at = message.find("subcommand"); at != std::string::npos;
+             at = message.find("subcommand", at)) {
+            message.replace(at, 10, "verb");
+        }
+        return message;
+    });
 
     std::vector<Verb> added;
     for (const AddVerb add : verbs) {

@@ -157,6 +157,23 @@ std::string hasteSource(HasteSource from, const std::string& hasteItemName) {
     return "nothing";
 }
 
+// Swings per minute x hit chance x (1 + double attack) x mean hit: the
+// hand's DPM before backstabs.
+double swingProduct(const RatingTerms& t) {
+    const double product = t.swingsPerMinute * t.hitChance * t.meanHit;
+    return t.doubleAttack ? product * (1 + t.doubleAttackChance) : product;
+}
+
+std::string describeSwingProduct(const HandExplanation& hand) {
+    const RatingTerms& t = hand.terms;
+    std::string text = formatText("%s swings a minute x %s hit chance",
+                                  number(t.swingsPerMinute).c_str(), percent(t.hitChance).c_str());
+    if (t.doubleAttack) {
+        text += formatText(" x (1 + %s double attack)", percent(t.doubleAttackChance).c_str());
+    }
+    return text + formatText(" x %s mean hit", number(t.meanHit).c_str());
+}
+
 } // namespace
 
 HandsExplanation explainHands(HandChoice primary, HandChoice offHand,
@@ -184,6 +201,21 @@ std::string describeHandTitle(const HandExplanation& hand) {
         break;
     }
     return formatText("%s: not rated", side);
+}
+
+std::string describeDpmProduct(const HandExplanation& hand) {
+    if (!formsARating(hand)) {
+        return {};
+    }
+    const RatingTerms& t = hand.terms;
+    std::string text = number(t.dpm) + " DPM = " + describeSwingProduct(hand);
+    if (t.backstab) {
+        text += " + " + number(t.backstabDpm) + " from backstabs";
+    }
+    if (t.dpmFloored) {
+        text += ", below 0 and so counted as 0";
+    }
+    return text;
 }
 
 std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
@@ -215,6 +247,11 @@ std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
     }
 
     heading("Swings");
+    if (hand.held == HandExplanation::Held::Bash) {
+        line(formatText("A shield bash: damage %d and delay %d, whatever the shield", t.damage,
+                        t.delay),
+             "");
+    }
     line(formatText("Swings per minute without haste (600 / delay %d)", t.delay),
          number(t.unhastedSwings));
     if (t.wornHasteFrom == HasteSource::Nothing) {
@@ -247,32 +284,61 @@ std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
          formatText("%d", t.str));
     line(formatText("Skill: %s", std::string(skillName(t.skill)).c_str()),
          formatText("%d", t.skillValue));
-    line("Smallest hit", number(t.curveMin));
-    line("Most frequent hit: 2 x damage", number(t.curveMode));
-    line("Largest hit: (STR + skill) x damage / 100", number(t.curveMax));
-    if (t.levelCap != 0) {
-        line(formatText("Below level %d the most frequent and the largest hit stop at",
-                        t.levelCap == 20 ? 11 : 20),
-             formatText("%d", t.levelCap));
-    }
-    line(formatText("Mean of the three, weighted %s / %s / %s", percent(t.weightMin).c_str(),
-                    percent(t.weightMagic).c_str(), percent(t.weightMax).c_str()),
-         number(t.curveMean));
+    // What every hit gets besides the weapon's own damage comes first, so the
+    // hits below can be shown as the main window shows them.
     if (t.damageBonus != 0) {
-        line("Damage bonus of the primary hand, on every hit", signedNumber(t.damageBonus));
+        line("Damage bonus of the primary hand, added to every hit", signedNumber(t.damageBonus));
     }
     if (t.procDirect != 0) {
-        line(formatText("Direct damage proc: it lands on %s of swings",
+        line(formatText("Direct damage proc: it lands on %s of swings, its average added to "
+                        "every hit",
                         percent(t.procLandingChance).c_str()),
              signedNumber(t.procDirect));
     }
     if (t.procOverTime != 0) {
-        line("Damage over time proc, shared out over the swings", signedNumber(t.procOverTime));
+        line("Damage over time proc, shared out over the swings and added to every hit",
+             signedNumber(t.procOverTime));
     }
-    if (t.hitsFloored) {
-        line("A hit never heals: what would be below 0 counts as 0", "");
+    const bool negativeFormula = t.formulaMode < 0 || t.formulaMax < 0;
+    // A negative Backstab skill floors the backstab, said where it is shown.
+    const bool backstabFloored = t.backstab && t.backstabSkill < 0 && t.damage > 0;
+    if (t.hitsFloored && !negativeFormula && !backstabFloored) {
+        line("A proc never heals: one that would take damage away counts as none", "");
     }
-    line("Mean hit", number(t.meanHit));
+    const double added = t.damageBonus + t.procDirect + t.procOverTime;
+    const char* addedName = t.damageBonus == 0                         ? "procs"
+                            : t.procDirect == 0 && t.procOverTime == 0 ? "damage bonus"
+                                                                       : "damage bonus and procs";
+    // A hit as the main window shows it: what the formula gives, held to the
+    // floor or the level cap where they change it, and what is added.
+    const int capBelowLevel = t.levelCap == 20 ? 11 : 20;
+    auto hit = [&](std::string text, double formula, double weaponPart) {
+        const bool held = formula < 0 || (t.levelCap != 0 && formula > weaponPart);
+        if (held || added != 0) {
+            text += " = " + number(formula);
+        }
+        if (formula < 0) {
+            text += ", counted as 0 (a hit never heals)";
+        } else if (held) {
+            text += formatText(", held to %d below level %d", t.levelCap, capBelowLevel);
+        }
+        if (added != 0) {
+            text += formatText("%s + %s %s", held ? "," : "", number(added).c_str(), addedName);
+        }
+        line(std::move(text), number(weaponPart + added));
+    };
+    hit("Smallest hit", t.curveMin, t.curveMin);
+    hit(formatText("Most frequent hit: 2 x damage %d", t.damage), t.formulaMode, t.curveMode);
+    hit(formatText("Largest hit: (STR + skill) x damage %d / 100", t.damage), t.formulaMax,
+        t.curveMax);
+    std::string mean =
+        formatText("Mean hit: the three weighted %s / %s / %s", percent(t.weightMin).c_str(),
+                   percent(t.weightMagic).c_str(), percent(t.weightMax).c_str());
+    if (added != 0) {
+        mean += formatText(" = %s + %s %s", number(t.curveMean).c_str(), number(added).c_str(),
+                           addedName);
+    }
+    line(std::move(mean), number(t.meanHit));
 
     heading("Double attack");
     if (t.doubleAttack) {
@@ -282,22 +348,27 @@ std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
     }
 
     heading("Damage per minute");
-    line("From the weapon's hits", number(t.curveDpm));
+    line(describeSwingProduct(hand), number(swingProduct(t)));
+    if (added != 0) {
+        line("Of which from the weapon's own damage", number(t.curveDpm));
+    }
     if (t.bonusDpm != 0) {
-        line("From the damage bonus", number(t.bonusDpm));
+        line("Of which from the damage bonus", number(t.bonusDpm));
     }
     if (t.procDirectDpm != 0) {
-        line("From the direct damage proc", number(t.procDirectDpm));
+        line("Of which from the direct damage proc", number(t.procDirectDpm));
     }
     if (t.procOverTimeDpm != 0) {
-        line("From the damage over time proc", number(t.procOverTimeDpm));
+        line("Of which from the damage over time proc", number(t.procOverTimeDpm));
     }
 
     if (t.backstab) {
         heading("Backstab");
         line("Backstab skill", formatText("%d", t.backstabSkill));
         line("Smallest backstab", number(t.backstabSmallest));
-        line("Most frequent backstab", number(t.backstabMostFrequent));
+        line(backstabFloored ? "Most frequent backstab: below 0, so 0 (a hit never heals)"
+                             : "Most frequent backstab",
+             number(t.backstabMostFrequent));
         line("Extra from STR and damage on the largest", number(t.backstabExtra));
         line("Largest backstab", number(t.backstabLargest));
         line("Weighted backstab, 10 % / 45 % / 45 % of largest, most frequent, smallest",

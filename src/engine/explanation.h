@@ -77,11 +77,16 @@ struct ExplanationLine {
 inline constexpr std::string_view termsHeadings[2] = {"How the rating forms it", "Figure"};
 inline constexpr std::string_view nextPointsCaption =
     "What the next point is worth (rated again with it):";
-inline constexpr std::string_view nextPointsHeadings[3] = {"One more", "This hand", "Total"};
+inline constexpr std::string_view nextPointsHeadings[3] = {"Added", "This hand", "Total"};
 
 // "Primary hand: Iron Longsword, 123 DPM", "Off hand: shield bash, 40 DPM",
 // "Off hand: not rated" and the like: what a breakdown is of.
 std::string describeHandTitle(const HandExplanation& hand);
+
+// The product that makes a rated hand's DPM, in one line: "870.12 DPM = 31.20
+// swings a minute x 60 % hit chance x (1 + 61 % double attack) x 28.87 mean
+// hit", with "+ ... from backstabs" for a Rogue's; empty for a hand not rated.
+std::string describeDpmProduct(const HandExplanation& hand);
 
 // The terms of a hand in words, in the order the rating forms them. The haste
 // item's name is the profile's (a rating works on a copy without it).

@@ -225,6 +225,9 @@ void rateHandKeeping(const Weapon* weapon, const CharacterProfile& profile, bool
     r.minHit = 1;
     const double mode = 2 * damage;
     const double max = static_cast<double>(str + t.skillValue) * 0.01 * damage;
+    t.damage = weapon->damage;
+    t.formulaMode = mode;
+    t.formulaMax = max;
     t.hitsFloored = mode < 0 || max < 0;
     r.modeHit = std::max(0.0, mode);
     r.maxHit = std::max(0.0, max);

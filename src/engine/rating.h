@@ -64,7 +64,12 @@ struct RatingTerms {
     // The spread of a hit.
     WeaponSkill skill = WeaponSkill::SkillNone;
     int skillValue = 0;
+    int damage = 0;   // the weapon's damage as rated
     int levelCap = 0; // the low-level cap on the mode and largest hit, 0 for none
+    // The most frequent and largest hit as the formulas give them, before the
+    // floor at 0 and the level cap.
+    double formulaMode = 0.0;
+    double formulaMax = 0.0;
     double curveMin = 0.0;
     double curveMode = 0.0;
     double curveMax = 0.0;

@@ -258,12 +258,22 @@ std::string quotedField(std::string_view raw) {
     return "\"" + text + "\"";
 }
 
+// True when the header names every one of the columns.
+bool holdsColumns(const TsvColumns& header, std::span<const Column> columns) {
+    return std::all_of(columns.begin(), columns.end(), [&header](const Column& c) {
+        return header.find(c.name) != TsvColumns::npos;
+    });
+}
+
 // Reads one table: the header, then every row whose fields the columns can
 // be read from; each such row goes to the visitor with its numbers and texts.
 // Rows that cannot be read are reported and left out. Returns the error that
 // stops the whole import, or an empty text.
 class TableReader {
 public:
+    // The header row once read.
+    const std::optional<TsvColumns>& header() const { return m_header; }
+
     TableReader(TsvReader& reader, ServerTable table, std::span<const Column> columns,
                 std::size_t numberCount, std::vector<ImportReport>& reports)
         : m_reader(reader), m_table(table), m_columns(columns), m_numberCount(numberCount),
@@ -274,7 +284,8 @@ public:
         if (!m_reader.next(row)) {
             return failure(m_reader.failed() ? "cannot be read" : "is empty: it has no header row");
         }
-        const TsvColumns header(row);
+        m_header.emplace(row);
+        const TsvColumns& header = *m_header;
         std::vector<std::size_t> index;
         std::string missing;
         int missingCount = 0;
@@ -348,6 +359,7 @@ private:
     }
 
     TsvReader& m_reader;
+    std::optional<TsvColumns> m_header;
     ServerTable m_table;
     std::span<const Column> m_columns;
     std::size_t m_numberCount;
@@ -367,7 +379,16 @@ public:
         ServerImport result;
         report(0);
         std::string error = readSpells(spells, result.reports);
-        if (error.empty()) {
+        if (!error.empty() && m_spellTableHoldsItems) {
+            // Given the wrong way round, each table lacks every column the
+            // other would have; one sentence says so instead of the list.
+            TsvRow row;
+            if (items.next(row) && holdsColumns(TsvColumns(row), spellColumns())) {
+                error = "The two tables are given the wrong way round: the item table holds the "
+                        "columns of the server's spells_new table and the spell table those of "
+                        "its items table. Give the items table first, then spells_new.";
+            }
+        } else if (error.empty()) {
             m_spellBytes = spells.bytesRead();
             error = readItems(items, result);
         }
@@ -391,7 +412,7 @@ private:
     std::string readSpells(TsvReader& reader, std::vector<ImportReport>& reports) {
         const std::vector<Column>& columns = spellColumns();
         TableReader table(reader, ServerTable::Spells, columns, SpellNumberCount, reports);
-        return table.read(
+        std::string error = table.read(
             [&](std::size_t line, std::span<const long long> n, std::span<const std::string> t) {
                 Spell spell;
                 spell.id = n[SpellId];
@@ -411,6 +432,9 @@ private:
                 }
             },
             [&] { report(reader.bytesRead()); });
+        m_spellTableHoldsItems =
+            !error.empty() && table.header() && holdsColumns(*table.header(), itemColumns);
+        return error;
     }
 
     // The spell an item names, or nullptr with a warning when the spell table
@@ -502,6 +526,7 @@ private:
     const ImportProgress& m_progress;
     std::uint64_t m_total;
     std::uint64_t m_spellBytes = 0;
+    bool m_spellTableHoldsItems = false; // the spell table given is an item table
     SpellTable m_spells;
 };
 

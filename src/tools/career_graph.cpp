@@ -101,21 +101,52 @@ int textLeft(const GraphText& text, int width) {
     return text.x;
 }
 
-GraphRect careerClientArea(int fontHeight) {
-    // The top value label's top lies 375 + H / 2 above the bottom; the
-    // reference title's line ends 3 x H below the top.
-    const int needed = 375 + (fontHeight + 1) / 2 + 3 * fontHeight + 4;
+namespace {
+
+// The height of a title as drawn: one line unless measured taller.
+int titleLinesHeight(int measured, int fontHeight) {
+    return std::max(measured, fontHeight);
+}
+
+// Where the reference title's box begins below the top: 2 x H, or half a line
+// below a title that wraps.
+int referenceTitleTop(const CareerFontRoom& room) {
+    const int h = room.fontHeight;
+    return std::max(2 * h, titleLinesHeight(room.titleHeight, h) + h / 2);
+}
+
+int originFromBottomFor(const CareerFontRoom& room) {
+    // Under the axis: the level labels from y0 + 8, "Level" from y0 + H + 8,
+    // and the legend, which ends 2 pixels above the band, below them both.
+    const int h = room.fontHeight;
+    return std::max(originFromBottom, room.bandHeight + 2 * h + 11);
+}
+
+} // namespace
+
+int careerBandHeight(int controlsHeight) {
+    return std::max(30, controlsHeight);
+}
+
+GraphRect careerClientArea(const CareerFontRoom& room) {
+    // The top value label's top lies 300 + H / 2 above the origin; the
+    // reference title ends below its box's top by its own height.
+    const int h = room.fontHeight;
+    const int referenceEnd =
+        referenceTitleTop(room) + titleLinesHeight(room.referenceTitleHeight, h);
+    const int needed = originFromBottomFor(room) + 300 + (h + 1) / 2 + referenceEnd + 4;
     return {0, 0, 573, std::max(457, needed)};
 }
 
-GraphPoint careerOrigin(const GraphRect& client) {
-    return {client.left + originFromLeft, client.bottom - originFromBottom};
+GraphPoint careerOrigin(const GraphRect& client, const CareerFontRoom& room) {
+    return {client.left + originFromLeft, client.bottom - originFromBottomFor(room)};
 }
 
 std::vector<GraphItem> careerGraphItems(const CareerGraphData& data, bool suppress,
-                                        const GraphRect& client, int fontHeight) {
-    const int h = fontHeight;
-    const GraphPoint o = careerOrigin(client);
+                                        const GraphRect& client, const CareerFontRoom& room) {
+    const int h = room.fontHeight;
+    const int band = room.bandHeight;
+    const GraphPoint o = careerOrigin(client, room);
     const int x0 = o.x;
     const int y0 = o.y;
     std::vector<GraphItem> items;
@@ -128,11 +159,10 @@ std::vector<GraphItem> careerGraphItems(const CareerGraphData& data, bool suppre
     using Align = GraphText::Align;
 
     // The white ground above the bottom band, and the band's edge.
-    items.push_back(GraphFill{{client.left, client.top, client.left + client.right,
-                               client.top + client.bottom - careerBandHeight},
-                              whiteGround});
-    line(defaultPen, {client.left, client.bottom - careerBandHeight},
-         {client.right, client.bottom - careerBandHeight});
+    items.push_back(GraphFill{
+        {client.left, client.top, client.left + client.right, client.top + client.bottom - band},
+        whiteGround});
+    line(defaultPen, {client.left, client.bottom - band}, {client.right, client.bottom - band});
 
     // The x axis, its caption, the level ticks with a grid line and a label
     // every fifth level.
@@ -177,13 +207,14 @@ std::vector<GraphItem> careerGraphItems(const CareerGraphData& data, bool suppre
     items.push_back(GraphTextBox{data.title, titleInk, titleBox});
     if (!suppress) {
         GraphRect below = titleBox;
-        below.top += 2 * h;
-        below.bottom += 2 * h;
+        below.top += referenceTitleTop(room);
+        below.bottom += referenceTitleTop(room);
         items.push_back(
             GraphTextBox{careerReferenceTitle(data.referenceLabel), referenceInk, below});
     }
 
-    text(careerTickLegend(step), captionInk, Align::Left, client.left + 2, client.bottom - h - 32);
+    text(careerTickLegend(step), captionInk, Align::Left, client.left + 2,
+         client.bottom - band - h - 2);
 
     if (!suppress) {
         items.push_back(GraphPolyline{referencePen, seriesPoints(data.reference, o, dpmPerPixel)});

@@ -137,22 +137,37 @@ struct CareerGraphData {
     std::string referenceLabel; // ReferenceConfig.label
 };
 
-// The bottom band of the client area, which keeps the dialog's own ground and
-// holds its controls; the picture lies above it.
-inline constexpr int careerBandHeight = 30;
+// What the drawing font asks of the layout, measured where the picture is
+// drawn. At the usual fonts every position is the one of the fixed layout;
+// a larger font makes room for its texts and for the band's controls.
+struct CareerFontRoom {
+    int fontHeight = 13;
+    // The bottom band of the client area, which keeps the dialog's own ground
+    // and holds its controls: 30 pixels, or as tall as the controls are.
+    int bandHeight = 30;
+    // The title and the reference title as drawn, wrapped to their box; 0 for
+    // one line.
+    int titleHeight = 0;
+    int referenceTitleHeight = 0;
+};
+
+// The bottom band's height for controls of that height: 30 pixels, taller
+// only when they would not fit.
+int careerBandHeight(int controlsHeight);
 
 // The client area the picture is laid out for: 573 by 457 pixels, taller when
 // the font is so high that the reference title would reach the top value
-// label.
-GraphRect careerClientArea(int fontHeight);
+// label or the texts under the x axis would reach the band.
+GraphRect careerClientArea(const CareerFontRoom& room);
 
-// Where the graph's axes meet, from the client area.
-GraphPoint careerOrigin(const GraphRect& client);
+// Where the graph's axes meet, from the client area: 62 pixels from the left
+// and 75 from the bottom, higher when the labels, "Level" and the tick legend
+// need more room above the band.
+GraphPoint careerOrigin(const GraphRect& client, const CareerFontRoom& room);
 
 // Every item of the picture in painting order. suppress leaves out the
-// reference line, its title and its share of the scale; fontHeight is the
-// height of the drawing font.
+// reference line, its title and its share of the scale.
 std::vector<GraphItem> careerGraphItems(const CareerGraphData& data, bool suppress,
-                                        const GraphRect& client, int fontHeight);
+                                        const GraphRect& client, const CareerFontRoom& room);
 
 } // namespace hiltmark

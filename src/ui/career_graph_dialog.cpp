@@ -18,13 +18,28 @@ CareerGraphDialog::CareerGraphDialog(const CareerSeries& current, const Referenc
     : QDialog(parent), m_ui(std::make_unique<::Ui::CareerGraphDialog>()) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
-    // The picture's offsets are fixed pixels, so the window keeps its size.
-    const GraphRect area = careerClientArea(fontMetrics().height());
-    setFixedSize(std::max(area.right, minimumSizeHint().width()), area.bottom);
     m_data.current = current;
     m_data.reference = reference.careerDpm;
     m_data.referenceLabel = reference.label;
     m_data.title = careerTitle(toDataText(primaryName), toDataText(offName), toDataText(hasteName));
+
+    // The picture's offsets are fixed pixels, so the window keeps its size:
+    // the one of the layout, made larger only for what a large font needs.
+    const QFontMetrics metrics = fontMetrics();
+    const int width = std::max(careerClientArea(m_room).right, minimumSizeHint().width());
+    const QRect titleBox(0, 0, width - 2 - careerOrigin({0, 0, width, 0}, m_room).x, 100000);
+    auto drawnHeight = [&](const std::string& text) {
+        return metrics.boundingRect(titleBox, Qt::AlignLeft | Qt::TextWordWrap, fromDataText(text))
+            .height();
+    };
+    m_room.fontHeight = metrics.height();
+    // The band holds the row of controls above the layout's bottom margin,
+    // with a pixel or two to spare below its edge.
+    m_room.bandHeight = careerBandHeight(m_ui->bandLayout->sizeHint().height() +
+                                         layout()->contentsMargins().bottom() + 2);
+    m_room.titleHeight = drawnHeight(m_data.title);
+    m_room.referenceTitleHeight = drawnHeight(careerReferenceTitle(m_data.referenceLabel));
+    setFixedSize(width, careerClientArea(m_room).bottom);
     connect(m_ui->suppressCheck, &QCheckBox::clicked, this, [this] { update(); });
     connect(m_ui->saveImageButton, &QPushButton::clicked, this, [this] { saveImage(); });
     m_ui->closeButton->setFocus();
@@ -41,12 +56,12 @@ void CareerGraphDialog::paintEvent(QPaintEvent* event) {
 void CareerGraphDialog::paintGraph(QPainter& painter) const {
     painter.setFont(font());
     const GraphRect client{0, 0, width(), height()};
-    paintGraphItems(painter, careerGraphItems(m_data, m_ui->suppressCheck->isChecked(), client,
-                                              painter.fontMetrics().height()));
+    paintGraphItems(painter,
+                    careerGraphItems(m_data, m_ui->suppressCheck->isChecked(), client, m_room));
 }
 
 QImage CareerGraphDialog::graphImage() const {
-    return graphImageOf(*this, careerBandHeight, [this](QPainter& p) { paintGraph(p); });
+    return graphImageOf(*this, m_room.bandHeight, [this](QPainter& p) { paintGraph(p); });
 }
 
 void CareerGraphDialog::saveImage() {

@@ -48,6 +48,7 @@ private:
 
     std::unique_ptr<::Ui::CareerGraphDialog> m_ui;
     CareerGraphData m_data;
+    CareerFontRoom m_room;
 };
 
 } // namespace hiltmark::ui

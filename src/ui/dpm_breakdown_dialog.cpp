@@ -7,7 +7,12 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidgetItem>
+
+#include <algorithm>
 
 namespace hiltmark::ui {
 
@@ -40,9 +45,40 @@ DpmBreakdownDialog::DpmBreakdownDialog(const HandExplanation& hand,
     QFont title = m_ui->handLabel->font();
     title.setBold(true);
     m_ui->handLabel->setFont(title);
+    // The product that makes the DPM stands above the terms, where no
+    // scrolling hides it.
+    const std::string product = describeDpmProduct(hand);
+    m_ui->productLabel->setText(fromDataText(product));
+    m_ui->productLabel->setVisible(!product.empty());
     showTerms(hand, hasteItemName);
     showNextPoints(hand, next);
+    fitTermsOnScreen();
     m_ui->closeButton->setFocus();
+}
+
+void DpmBreakdownDialog::fitTermsOnScreen() {
+    // Tall enough to show every term when the screen has the room (less a
+    // title bar's worth); the dialog grows to match.
+    QTableWidget* table = m_ui->termsTable;
+    int needed = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        needed += table->rowHeight(row);
+    }
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        return;
+    }
+    // Wide enough for the longest term, too.
+    const QMargins margins = layout()->contentsMargins();
+    const QAbstractItemView* view = table; // sizeHintForColumn is public there
+    const int wanted = view->sizeHintForColumn(0) + view->sizeHintForColumn(1) +
+                       table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth() +
+                       margins.left() + margins.right() + fontMetrics().averageCharWidth() * 2;
+    resize(std::min(std::max(width(), wanted), shown->availableGeometry().width()), height());
+    const int others = sizeHint().height() - table->sizeHint().height();
+    const int titleBar = 2 * fontMetrics().height();
+    const int room = shown->availableGeometry().height() - others - titleBar;
+    table->setMinimumHeight(std::max(table->minimumHeight(), std::min(needed, room)));
 }
 
 DpmBreakdownDialog::~DpmBreakdownDialog() = default;

@@ -60,21 +60,64 @@ QString fileName(const std::string& path) {
     return QFileInfo(fromPathText(path)).fileName();
 }
 
+// The summary of what the tables bring and, when some of its names are
+// already in the files, whether those records are replaced. False when the
+// user does not want the import.
+bool askAboutNewNames(QWidget* parent, const ServerImport& imported, const MergeCount& weaponCount,
+                      const MergeCount& hasteCount, const QString& weaponFile,
+                      const QString& hasteFile, const QString& remarks, ExistingNames& rule) {
+    const QString summary =
+        fromPathText(importSummaryText(imported, weaponCount, hasteCount, toPathText(weaponFile),
+                                       toPathText(hasteFile))) +
+        remarks + QStringLiteral("\n\nAdd them to ") + weaponFile + QStringLiteral(" and ") +
+        hasteFile + QStringLiteral("?");
+    if (!askYesNo(parent, summary)) {
+        return false;
+    }
+    rule = ExistingNames::Keep;
+    if (weaponCount.known + hasteCount.known > 0 &&
+        askYesNo(parent, QStringLiteral("Replace your records whose names the import also "
+                                        "brings (") +
+                             countString(weaponCount.known, "weapon", "weapons") +
+                             QStringLiteral(", ") +
+                             countString(hasteCount.known, "haste item", "haste items") +
+                             QStringLiteral(") with the imported ones?\n\nYes replaces them; "
+                                            "No keeps yours and adds only the new names."))) {
+        rule = ExistingNames::Replace;
+    }
+    return true;
+}
+
+// When no name is new: one question, whether the imported records take the
+// place of yours, rather than an offer to add nothing followed by that.
+bool askToReplaceAll(QWidget* parent, const MergeCount& weaponCount, const MergeCount& hasteCount,
+                     const QString& weaponFile, const QString& hasteFile, const QString& remarks) {
+    return askYesNo(
+        parent, QStringLiteral("Nothing is new: every weapon and haste item of the server's "
+                               "tables is already in ") +
+                    weaponFile + QStringLiteral(" or ") + hasteFile + QStringLiteral(" by name (") +
+                    countString(weaponCount.known, "weapon", "weapons") + QStringLiteral(", ") +
+                    countString(hasteCount.known, "haste item", "haste items") +
+                    QStringLiteral(").") + remarks +
+                    QStringLiteral("\n\nReplace yours with the imported ones?  No changes "
+                                   "nothing."));
+}
+
 } // namespace
 
-bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
-                               const std::string& hastePath) {
+ImportOutcome importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
+                                        const std::string& hastePath) {
     const std::optional<QString> items =
         askForTable(parent, QStringLiteral("Import weapons: the server's item table"),
                     QStringLiteral("items.tsv"));
     if (!items) {
-        return false;
+        return {};
     }
     const std::optional<QString> spells =
         askForTable(parent, QStringLiteral("Import weapons: the server's spell table"),
                     QFileInfo(*items).dir().filePath(QStringLiteral("spells_new.tsv")));
     if (!spells) {
-        return false;
+        return {};
     }
 
     // Where the weapons come from is optional: a cancelled chooser imports
@@ -90,7 +133,7 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
     ServerImport imported = readTables(parent, toPathText(*items), toPathText(*spells));
     if (!imported.ok) {
         showMessage(parent, fromPathText(imported.error), MessageIcon::Warning);
-        return false;
+        return {};
     }
     if (sources) {
         std::string error;
@@ -111,7 +154,7 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
                                    "items.  Nothing was changed.") +
                         remarks,
                     MessageIcon::Information);
-        return false;
+        return {};
     }
 
     const std::vector<const Weapon*> weapons = weaponList().pointers();
@@ -124,24 +167,14 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
 
     const QString weaponFile = fileName(weaponPath);
     const QString hasteFile = fileName(hastePath);
-    const QString summary =
-        fromPathText(importSummaryText(imported, weaponCount, hasteCount, toPathText(weaponFile),
-                                       toPathText(hasteFile))) +
-        remarks + QStringLiteral("\n\nAdd them to ") + weaponFile + QStringLiteral(" and ") +
-        hasteFile + QStringLiteral("?");
-    if (!askYesNo(parent, summary)) {
-        return false;
-    }
-    ExistingNames rule = ExistingNames::Keep;
-    if (weaponCount.known + hasteCount.known > 0 &&
-        askYesNo(parent, QStringLiteral("Replace your records whose names the import also "
-                                        "brings (") +
-                             countString(weaponCount.known, "weapon", "weapons") +
-                             QStringLiteral(", ") +
-                             countString(hasteCount.known, "haste item", "haste items") +
-                             QStringLiteral(") with the imported ones?\n\nYes replaces them; "
-                                            "No keeps yours and adds only the new names."))) {
-        rule = ExistingNames::Replace;
+    ExistingNames rule = ExistingNames::Replace;
+    if (weaponCount.added + hasteCount.added == 0) {
+        if (!askToReplaceAll(parent, weaponCount, hasteCount, weaponFile, hasteFile, remarks)) {
+            return {};
+        }
+    } else if (!askAboutNewNames(parent, imported, weaponCount, hasteCount, weaponFile, hasteFile,
+                                 remarks, rule)) {
+        return {};
     }
 
     const ImportWrite written =
@@ -151,15 +184,18 @@ bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
                     fromPathText(written.write.error) +
                         QStringLiteral("\n\nNeither file was changed."),
                     MessageIcon::Warning);
-        return false;
+        return {};
     }
     showMessage(
         parent,
-        QString::fromLatin1(importResultText(written.weapons, written.hasteItems, rule, true)) +
-            QStringLiteral("  New haste items appear in the haste list at the next "
-                           "start."),
+        QString::fromLatin1(importResultText(written.weapons, written.hasteItems, rule, true)),
         MessageIcon::Information);
-    return written.weapons.added > 0 || replacedCount(written.weapons, rule) > 0;
+    ImportOutcome outcome;
+    outcome.weaponFileChanged =
+        written.weapons.added > 0 || replacedCount(written.weapons, rule) > 0;
+    outcome.hasteFileChanged =
+        written.hasteItems.added > 0 || replacedCount(written.hasteItems, rule) > 0;
+    return outcome;
 }
 
 } // namespace hiltmark::ui

@@ -6,14 +6,22 @@
 
 namespace hiltmark::ui {
 
+// Which data files an import changed: the caller then reloads the weapon
+// list, and refills the haste selector, so the new records can be chosen at
+// once.
+struct ImportOutcome {
+    bool weaponFileChanged = false;
+    bool hasteFileChanged = false;
+};
+
 // "&Import weapons from a server table...": asks for a server's item table,
 // then its spell table, reads both with a progress indicator, shows how many
 // weapons and haste items they hold and how many of those names the files
 // already have, and on Yes merges them into the weapon file and the haste
 // file; a second question decides whether records of names already there are
-// replaced. The weapons it compares with are those of the weapon list.
-// True when the weapon file was written: the caller then reloads the list.
-bool importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
-                               const std::string& hastePath);
+// replaced. When no name is new, one question asks only that. The weapons it
+// compares with are those of the weapon list.
+ImportOutcome importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
+                                        const std::string& hastePath);
 
 } // namespace hiltmark::ui

@@ -6,11 +6,11 @@
 #include "ui/artwork.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"
+#include "ui/program_settings.h"
 #include "ui_inventory_dialog.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QSettings>
 #include <QTreeWidget>
 
 namespace hiltmark::ui {
@@ -45,7 +45,7 @@ bool readInventoryInto(LoadedInventory& state, const QString& path, QString& err
     state.writtenAt = QFileInfo(path).lastModified();
     state.readAt = QDateTime::currentDateTime();
     state.inventory = std::move(inventory);
-    QSettings settings;
+    QSettings settings = programSettings();
     settings.beginGroup(settingsGroup);
     settings.setValue(fileKey, path);
     settings.endGroup();
@@ -53,7 +53,7 @@ bool readInventoryInto(LoadedInventory& state, const QString& path, QString& err
 }
 
 QString rememberedInventoryPath() {
-    QSettings settings;
+    QSettings settings = programSettings();
     settings.beginGroup(settingsGroup);
     return settings.value(fileKey).toString();
 }

@@ -24,6 +24,7 @@
 #include "ui/platform/prompter.h"
 #include "ui/platform/system_menu.h"
 #include "ui/platform/wait_cursor.h"
+#include "ui/program_settings.h"
 #include "ui/selectors.h"
 #include "ui/weapon_editor_dialog.h"
 #include "ui/weapon_file_dialog.h"
@@ -118,6 +119,13 @@ QString selectedName(const QComboBox* selector) {
     return selector->currentIndex() >= 0 ? selector->currentText() : QString();
 }
 
+// The weapons chosen when the window last closed, by the names the selectors
+// showed, kept in the program's own settings beside the profile (the profile
+// file holds no weapons).
+const QString lastWeaponsGroup = QStringLiteral("lastWeapons");
+const QString lastPrimaryKey = QStringLiteral("primary");
+const QString lastOffHandKey = QStringLiteral("offHand");
+
 } // namespace
 
 std::string& currentProfilePath() {
@@ -171,21 +179,28 @@ MainDialog::~MainDialog() = default;
 void MainDialog::addBreakdownButtons() {
     // A small "Why?" beside each hand's DPM opens that hand's breakdown (a
     // Paladin's bash included, whose weapon box is disabled).
-    auto add = [this](int row, int id, bool primary) {
-        auto* button = new QPushButton(QStringLiteral("Why?"), m_ui->ratingGroup);
+    // Each has a mnemonic of its own (Alt+W, Alt+Y), clear of the menus' and
+    // the other buttons'.
+    auto add = [this](int row, int id, bool primary, const QString& text) {
+        auto* button = new QPushButton(text, m_ui->ratingGroup);
         setControlId(button, id);
         button->setToolTip(QStringLiteral(
             "Where this hand's DPM comes from, and what one more point of haste, STR, level, "
             "skill or damage is worth"));
+        // Read out, the two buttons say which hand they explain.
+        button->setAccessibleDescription(primary
+                                             ? QStringLiteral("How the primary hand's DPM forms")
+                                             : QStringLiteral("How the off hand's DPM forms"));
         button->setEnabled(false);
         button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        button->setMaximumWidth(button->fontMetrics().horizontalAdvance(button->text()) * 2);
+        button->setMaximumWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("Why?")) *
+                                2);
         m_ui->ratingLayout->addWidget(button, row, 3);
         connect(button, &QPushButton::clicked, this, [this, primary] { showBreakdown(primary); });
         return button;
     };
-    m_primaryWhyButton = add(0, 1301, true);
-    m_offWhyButton = add(1, 1302, false);
+    m_primaryWhyButton = add(0, 1301, true, QStringLiteral("&Why?"));
+    m_offWhyButton = add(1, 1302, false, QStringLiteral("Wh&y?"));
 
     // The same from the context menu of each hand's weapon box.
     auto addToMenu = [this](QWidget* box, int id, bool primary) {
@@ -236,10 +251,22 @@ void MainDialog::buildMenus() {
     command(file, 32801, "Weapons I ow&n...", [this] { inventoryCommand(); });
     file->addSeparator();
     command(file, 32800, "&Import weapons from a server table...", [this] {
+        const ImportOutcome imported =
+            importServerTablesCommand(this, weaponFileName(), hasteFileName());
         // As after the Weapon File dialog's OK: both hands lose their choice.
-        if (importServerTablesCommand(this, weaponFileName(), hasteFileName())) {
+        if (imported.weaponFileChanged) {
             reloadWeaponList();
             showRefilledChoices();
+        }
+        // New haste items can be chosen at once; the item chosen stays.
+        if (imported.hasteFileChanged) {
+            const int chosen = m_ui->hasteCombo->currentIndex();
+            const QString name = chosen >= 0 ? m_ui->hasteCombo->itemText(chosen) : QString();
+            fillHasteList();
+            if (!name.isEmpty()) {
+                m_ui->hasteCombo->setCurrentIndex(findIgnoringCase(m_ui->hasteCombo, name));
+                onHasteChanged();
+            }
         }
     });
     command(file, 32802, "Compare with a combat &log...", [this] { showLogComparison(); });
@@ -354,6 +381,8 @@ void MainDialog::completeStartUp() {
     currentProfilePath() = defaultProfileName();
     if (m_skipDefaultProfile || !loadProfile(defaultProfileName())) {
         restoreDefaults();
+    } else {
+        restoreLastWeapons();
     }
     // The inventory file of the last run, read quietly; "Weapons I own..."
     // says when it cannot be read.
@@ -362,6 +391,39 @@ void MainDialog::completeStartUp() {
         readInventoryInto(m_inventory, path, error);
     }
     AnnouncementDialog::showAtStartup(nullptr);
+}
+
+void MainDialog::restoreLastWeapons() {
+    QSettings settings = programSettings();
+    settings.beginGroup(lastWeaponsGroup);
+    const QString primaryName = settings.value(lastPrimaryKey).toString();
+    const QString offName = settings.value(lastOffHandKey).toString();
+    // A name the selector no longer offers (the weapon file changed, or the
+    // class) leaves that hand without a choice, without a word.
+    auto chooseNamed = [](QComboBox* selector, const QString& name) {
+        if (!name.isEmpty()) {
+            selector->setCurrentIndex(findIgnoringCase(selector, name));
+        }
+    };
+    chooseNamed(m_ui->primaryCombo, primaryName);
+    showHandReadouts(true);
+    // A two-handed weapon, or the class, may leave no off hand to fill.
+    applyOffHandRule();
+    if (m_ui->offCombo->isEnabled()) {
+        chooseNamed(m_ui->offCombo, offName);
+    }
+    showRefilledChoices();
+}
+
+void MainDialog::keepLastWeapons() {
+    QSettings settings = programSettings();
+    settings.beginGroup(lastWeaponsGroup);
+    // The chosen entries, not what may have been typed over them since.
+    auto chosenName = [](const QComboBox* selector) {
+        return selector->itemText(selector->currentIndex()); // empty for no choice
+    };
+    settings.setValue(lastPrimaryKey, chosenName(m_ui->primaryCombo));
+    settings.setValue(lastOffHandKey, chosenName(m_ui->offCombo));
 }
 
 void MainDialog::editWeaponFileCommand() {
@@ -985,6 +1047,7 @@ void MainDialog::done(int result) {
     if (m_started && !m_closing) {
         m_closing = true;
         reportWriteFailure(saveProfile(currentProfilePath()));
+        keepLastWeapons();
         closeHelp();
         QDialog::done(result);
         m_closing = false;

@@ -136,6 +136,10 @@ private:
     void fillHasteList();
     void connectControls();
     void completeStartUp();
+    // The weapons chosen when the window last closed, chosen again after the
+    // default profile is read; keepLastWeapons stores them at the close.
+    void restoreLastWeapons();
+    void keepLastWeapons();
     void onClassChanged();
     void onRestrictionClicked(int box);
     void chooseAgain(const QString& primaryName, const QString& offName);

@@ -3,6 +3,8 @@
 #include "ui/data_text.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -57,6 +59,38 @@ void fitColumns(QComboBox* selector) {
                           view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth());
 }
 
+// A click into the field selects its whole text, so what is typed next
+// replaces the name rather than joining it. The click itself places the
+// cursor, so the text is selected when the button is let go, unless the drag
+// chose some of it.
+class SelectOnClick : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    // Watches the field and its selector: the focus may come to either.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_clickedIn = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+            break;
+        case QEvent::MouseButtonRelease:
+            if (auto* edit = qobject_cast<QLineEdit*>(watched);
+                edit != nullptr && m_clickedIn && !edit->hasSelectedText()) {
+                edit->selectAll();
+            }
+            m_clickedIn = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool m_clickedIn = false;
+};
+
 } // namespace
 
 void keepTypingFromChoosing(QComboBox* selector) {
@@ -66,6 +100,9 @@ void keepTypingFromChoosing(QComboBox* selector) {
     QLineEdit* edit = selector->lineEdit();
     QObject::disconnect(edit, SIGNAL(editingFinished()), selector, nullptr);
     QObject::disconnect(edit, SIGNAL(returnPressed()), selector, nullptr);
+    auto* selectOnClick = new SelectOnClick(edit);
+    edit->installEventFilter(selectOnClick);
+    selector->installEventFilter(selectOnClick);
 }
 
 void fillHasteSelector(QComboBox* selector, const std::vector<HasteEntry>& entries,

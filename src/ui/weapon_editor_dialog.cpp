@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QList>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -195,13 +196,22 @@ void WeaponEditorDialog::showOrigin(const Weapon* weapon) {
 void WeaponEditorDialog::makeReadOnly() {
     setWindowTitle(QStringLiteral("Weapon Information"));
     m_ui->cancelButton->hide();
+    // Fields that take no typing have the window's ground, as the desktop
+    // draws them, so the view does not look like a form to fill in.
+    QPalette readOnlyLook = palette();
+    readOnlyLook.setColor(QPalette::Base, readOnlyLook.color(QPalette::Window));
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         edit->setReadOnly(true);
+        edit->setPalette(readOnlyLook);
     }
     m_ui->notesEdit->setReadOnly(true);
+    m_ui->notesEdit->setPalette(readOnlyLook);
     m_ui->typeDisplay->setText(m_ui->typeCombo->currentText());
     m_ui->typeCombo->hide();
     m_ui->typeCombo->setEnabled(false);
+    // "Type:" names, and its mnemonic reaches, the field shown in the list's
+    // place.
+    m_ui->typeLabel->setBuddy(m_ui->typeDisplay);
 
     // Check boxes and radio buttons show the weapon but take no input: no
     // mouse, no focus, no mnemonic, and whatever still clicks one (code, an

@@ -37,6 +37,14 @@ TEST_F(CareerTest, RefusesWhatRateRefuses) {
         << r.err;
 }
 
+TEST_F(CareerTest, RefusesALevelItWouldNotUse) {
+    const Run r = run({"career", "--level", "30", "--primary", "Iron Longsword"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("hiltmark-cli career: --level is not used"), std::string::npos) << r.err;
+    EXPECT_EQ(run({"career", "--help"}).out.find("--level"), std::string::npos);
+}
+
 TEST_F(CareerTest, OutputThatCannotBeWrittenIsAFailure) {
     std::ostream unwritable(nullptr); // every write fails, as on a full disk
     std::ostringstream err;

@@ -6,9 +6,15 @@ namespace hiltmark::cli {
 namespace {
 
 TEST(NameMatchTest, ClosestNamesAreThoseThatHoldItOrAreFewEditsAwayNearestFirst) {
-    const std::vector<std::string> names = {
-        "Fine Steel Long Sword", "Short Sword", "Long Sword", "Longbow", "Dagger",
-        "Short Sword",           "Great Axe"};
+    const std::vector<std::string> names = {"Fine Steel Long Sword",
+                                            "Short Sword",
+                                            "Long Sword",
+                                            "Longbow",
+                                            "Dagger",
+                                            "Short Sword",
+                                            "Great Axe",
+                                            "Jagged Blade of Mourning",
+                                            "Jade Blade"};
     struct Case {
         const char* name;
         std::vector<std::string> expected;
@@ -24,6 +30,15 @@ TEST(NameMatchTest, ClosestNamesAreThoseThatHoldItOrAreFewEditsAwayNearestFirst)
         {"Shrot Sword", {"Short Sword"}},
         {"Dager", {"Dagger"}},
         {"Zweihander", {}},
+        // By words: each typed word begins a word of the name, or nearly, in
+        // any order; the nearer by words come first.
+        {"Jaged Blade", {"Jagged Blade of Mourning", "Jade Blade"}},
+        {"blade jagged", {"Jagged Blade of Mourning"}},
+        {"Fine Long", {"Fine Steel Long Sword"}},
+        {"Steal Lung Sword", {"Fine Steel Long Sword"}},
+        // Every word must find one, and a short word may not be misspelt.
+        {"Jagged Axe", {}},
+        {"Fine Lx", {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(closestNames(c.name, names), c.expected) << c.name;

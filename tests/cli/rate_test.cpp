@@ -283,7 +283,7 @@ TEST_F(RateTest, BadOptionsAndValuesAreNamedAndFail) {
         {{"rate", "--no-such-option"}, "--no-such-option"},
         {{"rate", "--primary"}, "--primary"},
         {{"bake"}, "bake"},
-        {{}, "subcommand"},
+        {{}, "A verb is required"},
     };
     for (const auto& c : cases) {
         const Run r = run(c.arguments, false);

@@ -1,4 +1,5 @@
 #include "engine/explanation.h"
+#include "engine/text.h"
 
 #include "test_records.h"
 
@@ -195,17 +196,62 @@ TEST(ExplanationTest, TheWordsFollowTheRating) {
     EXPECT_TRUE(hasLine(lines, "Chance that a swing hits", "60 %"));
     EXPECT_TRUE(hasLine(lines, "STR: base 200, this weapon +0, other hand +0", "200"));
     EXPECT_TRUE(hasLine(lines, "Skill: One Hand Slash", "240"));
-    EXPECT_TRUE(hasLine(lines, "Most frequent hit", "40.00"));
-    EXPECT_TRUE(hasLine(lines, "Largest hit", "88.00"));
-    EXPECT_TRUE(hasLine(lines, "weighted 45 % / 45 % / 10 %", "27.25"));
     EXPECT_TRUE(hasLine(lines, "Damage bonus", "+11.00"));
-    EXPECT_TRUE(hasLine(lines, "Mean hit", "38.25"));
+    // The hits as the main window shows them, the damage bonus in, and what
+    // the weapon gives beside it.
+    EXPECT_TRUE(hasLine(lines, "Smallest hit = 1.00 + 11.00 damage bonus", "12.00"));
+    EXPECT_TRUE(
+        hasLine(lines, "Most frequent hit: 2 x damage 20 = 40.00 + 11.00 damage bonus", "51.00"));
+    EXPECT_TRUE(
+        hasLine(lines, "Largest hit: (STR + skill) x damage 20 / 100 = 88.00 + 11.00", "99.00"));
+    EXPECT_TRUE(hasLine(lines, "Mean hit: the three weighted 45 % / 45 % / 10 %", "38.25"));
+    EXPECT_TRUE(hasLine(lines, "= 27.25 + 11.00 damage bonus", "38.25"));
     EXPECT_TRUE(hasLine(lines, "Double Attack", "61 %"));
+    // The product that makes the DPM, written out.
+    EXPECT_TRUE(hasLine(lines,
+                        "24.20 swings a minute x 60 % hit chance x (1 + 61 % double attack) x "
+                        "38.25 mean hit",
+                        "894.18"));
+    EXPECT_EQ(describeDpmProduct(x.primary),
+              "894.18 DPM = 24.20 swings a minute x 60 % hit chance x (1 + 61 % double attack) "
+              "x 38.25 mean hit");
     EXPECT_TRUE(hasLine(lines, "Damage per minute", "894.18")); // 738.99 x 1.21
 
+    // The bash names the damage and delay it rates, before the swings use them.
     const std::vector<ExplanationLine> bash = describeHand(x.offHand, "");
+    ASSERT_GE(bash.size(), 2u);
+    EXPECT_EQ(bash[1].text, "A shield bash: damage 6 and delay 100, whatever the shield");
     EXPECT_TRUE(hasLine(bash, "A shield bash gets no second swing", ""));
     EXPECT_TRUE(hasLine(bash, "Skill: Bash", "240"));
+    EXPECT_TRUE(hasLine(bash, "Most frequent hit: 2 x damage 6", "12.00"));
+
+    // Below level 20 the cap is said on the hit it holds, and only there.
+    const HandsExplanation young =
+        explainHands(HandChoice::holding(sword), HandChoice::noChoice(),
+                     characterOf(ClassBit::Warrior, 15, 200), CalcSettings{});
+    const std::vector<ExplanationLine> capped = describeHand(young.primary, "");
+    EXPECT_TRUE(hasLine(capped,
+                        "Most frequent hit: 2 x damage 20 = 40.00, held to 29 below level "
+                        "20",
+                        formatText("%.2f", young.primary.rating.modeHit)));
+    EXPECT_TRUE(hasLine(capped, "Largest hit", formatText("%.2f", young.primary.rating.maxHit)));
+    EXPECT_EQ(std::count_if(capped.begin(), capped.end(),
+                            [](const ExplanationLine& l) {
+                                return l.text.find("held to") != std::string::npos;
+                            }),
+              2);
+    EXPECT_TRUE(hasLine(capped, "Smallest hit", formatText("%.2f", young.primary.rating.minHit)));
+
+    // A negative damage is floored on the hits it would make negative.
+    const HandsExplanation negative =
+        explainHands(HandChoice::holding(weaponOf(WeaponType::OneHandSlash, -5, 30)),
+                     HandChoice::noChoice(), warrior, CalcSettings{});
+    const std::vector<ExplanationLine> floored = describeHand(negative.primary, "");
+    EXPECT_TRUE(hasLine(floored,
+                        "Most frequent hit: 2 x damage -5 = -10.00, counted as 0 (a hit never "
+                        "heals), + 11.00 damage bonus",
+                        "11.00"));
+    EXPECT_FALSE(hasLine(floored, "A proc never heals", ""));
 
     // A Rogue's primary dagger adds the backstab before the hand's total.
     const Weapon dagger = weaponOf(WeaponType::OneHandPiercing, 10, 20);
@@ -216,6 +262,8 @@ TEST(ExplanationTest, TheWordsFollowTheRating) {
     EXPECT_EQ(headings(backstab).at(5), "Backstab");
     EXPECT_TRUE(hasLine(backstab, "Backstabs per minute", "6.00"));
     EXPECT_TRUE(hasLine(backstab, "Damage per minute", "1576.30"));
+    EXPECT_NE(describeDpmProduct(rogue.primary).find(" from backstabs"), std::string::npos);
+    EXPECT_EQ(describeDpmProduct(HandExplanation{}), "");
 
     // An empty hand of a class other than Monk says why it does nothing.
     const HandsExplanation bare =

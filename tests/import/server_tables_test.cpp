@@ -310,12 +310,22 @@ TEST(ServerImport, AMissingColumnStopsTheImportAndIsNamed) {
     EXPECT_TRUE(imported.weapons.empty());
     EXPECT_TRUE(imported.reports.empty());
 
-    // The two tables swapped.
-    const ServerImport swapped = importServerTablesFromText(spells().text(), items.text());
+    // The two tables swapped are named as such, not by fifty missing columns;
+    // a spell table that is a broken item table is still one without columns.
+    Table whole(itemHeader, itemDefaults);
+    whole.row({{"id", "1"}});
+    const ServerImport swapped = importServerTablesFromText(spells().text(), whole.text());
     EXPECT_FALSE(swapped.ok);
-    EXPECT_NE(swapped.error.find("The spell table has no columns \"buffdurationformula\""),
+    EXPECT_EQ(swapped.error,
+              "The two tables are given the wrong way round: the item table holds the columns "
+              "of the server's spells_new table and the spell table those of its items table. "
+              "Give the items table first, then spells_new.");
+    const ServerImport broken = importServerTablesFromText(spells().text(), items.text());
+    EXPECT_NE(broken.error.find("The spell table has no columns \"buffdurationformula\""),
               std::string::npos)
-        << swapped.error;
+        << broken.error;
+    const ServerImport twice = importServerTablesFromText(whole.text(), whole.text());
+    EXPECT_NE(twice.error.find("The spell table has no columns"), std::string::npos) << twice.error;
 
     const ServerImport empty = importServerTablesFromText("", spells().text());
     EXPECT_EQ(empty.error, "The item table is empty: it has no header row.");

@@ -57,6 +57,8 @@ desktop=$prefix/share/applications/$app_id.desktop
 desktop-file-validate "$desktop" || fail "the installed desktop entry is not valid"
 appstreamcli validate --no-net --strict "$prefix/share/metainfo/$app_id.metainfo.xml" >/dev/null ||
     fail "the installed metainfo is not valid"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$prefix/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo names no GPL-3.0-or-later licence"
 grep -qx "Exec=\"$prefix/bin/hiltmark-launch\"" "$desktop" ||
     fail "the desktop entry does not run the installed launcher: $(grep Exec "$desktop")"
 grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry does not name the icon"

@@ -32,10 +32,17 @@ for path in ./usr/bin/hiltmark ./usr/bin/hiltmark-cli ./usr/bin/hiltmark-launch 
     ./usr/share/applications/org.hiltmark.Hiltmark.desktop \
     ./usr/share/metainfo/org.hiltmark.Hiltmark.metainfo.xml \
     ./usr/share/icons/hicolor/48x48/apps/org.hiltmark.Hiltmark.png \
-    ./usr/share/hiltmark/starter/weapon.1.85.txt; do
+    ./usr/share/hiltmark/starter/weapon.1.85.txt \
+    ./usr/share/doc/hiltmark/copyright; do
     echo "$files" | grep -q " $path\$" || fail "the package lacks $path"
 done
 dpkg-deb -x "$deb" "$work/root"
 grep -qx 'Exec="/usr/bin/hiltmark-launch"' "$work/root/usr/share/applications/org.hiltmark.Hiltmark.desktop" ||
     fail "the packaged desktop entry does not run /usr/bin/hiltmark-launch"
+# The copyright file in the machine-readable form, naming the licence.
+copyright=$work/root/usr/share/doc/hiltmark/copyright
+head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+grep -q '^License: GPL-3.0+$' "$copyright" || fail "the copyright file names no GPL-3.0+ licence"
+grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point at the licence text"
 echo "$(basename "$deb"): Depends: $depends"

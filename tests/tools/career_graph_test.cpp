@@ -103,7 +103,8 @@ TEST(CareerGraphTest, TopValueTakesTheReferenceOnlyWhenItCountsAndIsNotSmaller) 
 }
 
 TEST(CareerGraphTest, ScaleOf1234Against900) {
-    const std::vector<GraphItem> items = careerGraphItems(graph(1234, 900), false, client, 13);
+    const std::vector<GraphItem> items =
+        careerGraphItems(graph(1234, 900), false, client, CareerFontRoom{13});
     EXPECT_EQ(valueLabels(items), labelsOfSteps(130));
     EXPECT_NE(findText(items, "1 tick = 24 HPs"), nullptr);
     EXPECT_EQ(careerValueY(y0, 650, careerDpmPerPixel(130)), y0 - 150);
@@ -119,13 +120,15 @@ TEST(CareerGraphTest, ScaleOf1234Against900) {
 
 TEST(CareerGraphTest, SuppressLeavesOutTheReferenceItsTitleAndItsShareOfTheScale) {
     const CareerGraphData data = graph(1234, 2000);
-    const std::vector<GraphItem> shown = careerGraphItems(data, false, client, fontHeight);
+    const std::vector<GraphItem> shown =
+        careerGraphItems(data, false, client, CareerFontRoom{fontHeight});
     EXPECT_EQ(valueLabels(shown), labelsOfSteps(200));
     EXPECT_EQ(itemsOf<GraphPolyline>(shown).size(), 2U);
     ASSERT_EQ(itemsOf<GraphTextBox>(shown).size(), 2U);
     EXPECT_EQ(itemsOf<GraphTextBox>(shown)[1].text, "Reference: Axe");
 
-    const std::vector<GraphItem> suppressed = careerGraphItems(data, true, client, fontHeight);
+    const std::vector<GraphItem> suppressed =
+        careerGraphItems(data, true, client, CareerFontRoom{fontHeight});
     EXPECT_EQ(valueLabels(suppressed), labelsOfSteps(130));
     const auto lines = itemsOf<GraphPolyline>(suppressed);
     ASSERT_EQ(lines.size(), 1U);
@@ -135,11 +138,16 @@ TEST(CareerGraphTest, SuppressLeavesOutTheReferenceItsTitleAndItsShareOfTheScale
 }
 
 TEST(CareerGraphTest, ExactHundredsGetTheirRoundedStep) {
-    const std::vector<GraphItem> at1200 = careerGraphItems(graph(1200, 0), false, client, 13);
+    const std::vector<GraphItem> at1200 =
+        careerGraphItems(graph(1200, 0), false, client, CareerFontRoom{13});
     EXPECT_EQ(valueLabels(at1200).back(), "1200");
     EXPECT_NE(findText(at1200, "1 tick = 24 HPs"), nullptr);
-    EXPECT_EQ(valueLabels(careerGraphItems(graph(1100, 0), false, client, 13)).back(), "1200");
-    EXPECT_EQ(valueLabels(careerGraphItems(graph(0, 100), false, client, 13)).back(), "200");
+    EXPECT_EQ(
+        valueLabels(careerGraphItems(graph(1100, 0), false, client, CareerFontRoom{13})).back(),
+        "1200");
+    EXPECT_EQ(
+        valueLabels(careerGraphItems(graph(0, 100), false, client, CareerFontRoom{13})).back(),
+        "200");
 }
 
 TEST(CareerGraphTest, StepOfZeroPutsBothLinesOnTheAxis) {
@@ -147,7 +155,8 @@ TEST(CareerGraphTest, StepOfZeroPutsBothLinesOnTheAxis) {
     // Lower levels may still hold values; with no scale they lie on the axis too.
     data.current[10] = 50;
     data.reference[20] = 70;
-    const std::vector<GraphItem> items = careerGraphItems(data, false, client, fontHeight);
+    const std::vector<GraphItem> items =
+        careerGraphItems(data, false, client, CareerFontRoom{fontHeight});
     EXPECT_EQ(valueLabels(items), std::vector<std::string>(10, "0"));
     EXPECT_NE(findText(items, "1 tick = 0 HPs"), nullptr);
     for (const GraphPolyline& l : itemsOf<GraphPolyline>(items)) {
@@ -182,7 +191,8 @@ TEST(CareerGraphTest, TitleLeavesOutMissingNamesAndItsSeparators) {
 TEST(CareerGraphTest, AllZeroReferenceWithEmptyLabelLiesOnTheAxis) {
     CareerGraphData data = graph(1234, 0);
     data.referenceLabel.clear();
-    const std::vector<GraphItem> items = careerGraphItems(data, false, client, fontHeight);
+    const std::vector<GraphItem> items =
+        careerGraphItems(data, false, client, CareerFontRoom{fontHeight});
     const auto boxes = itemsOf<GraphTextBox>(items);
     ASSERT_EQ(boxes.size(), 2U);
     EXPECT_EQ(boxes[1].text, "Reference: ");
@@ -194,7 +204,8 @@ TEST(CareerGraphTest, AllZeroReferenceWithEmptyLabelLiesOnTheAxis) {
 }
 
 TEST(CareerGraphTest, ItemsLieWhereTheLayoutPutsThem) {
-    const std::vector<GraphItem> items = careerGraphItems(graph(1234, 900), false, client, 13);
+    const std::vector<GraphItem> items =
+        careerGraphItems(graph(1234, 900), false, client, CareerFontRoom{13});
     ASSERT_FALSE(items.empty());
 
     // White ground first, down to the bottom band, and the band's edge.
@@ -277,15 +288,39 @@ TEST(CareerGraphTest, ItemsLieWhereTheLayoutPutsThem) {
 }
 
 TEST(CareerGraphTest, ClientAreaGrowsOnlyForTallFonts) {
-    EXPECT_EQ(careerClientArea(13), (GraphRect{0, 0, 573, 457}));
-    EXPECT_EQ(careerClientArea(20), (GraphRect{0, 0, 573, 457}));
-    for (int h : {24, 40}) {
-        const GraphRect area = careerClientArea(h);
-        EXPECT_GT(area.bottom, 457);
-        const std::vector<GraphItem> items = careerGraphItems(graph(1234, 900), false, area, h);
+    EXPECT_EQ(careerClientArea(CareerFontRoom{13}), (GraphRect{0, 0, 573, 457}));
+    EXPECT_EQ(careerClientArea(CareerFontRoom{17}), (GraphRect{0, 0, 573, 457}));
+    EXPECT_EQ(careerOrigin(careerClientArea(CareerFontRoom{17}), CareerFontRoom{17}),
+              (GraphPoint{62, 457 - 75}));
+    // A large font with a taller band and titles that wrap to two lines:
+    // the band holds its controls, the texts under the axis stay above the
+    // band and clear of each other, and the top value label stays below the
+    // reference title.
+    const struct {
+        CareerFontRoom room;
+    } cases[] = {{{24, 30, 0, 0}}, {{25, 40, 50, 50}}, {{40, 52, 80, 120}}};
+    for (const auto& c : cases) {
+        const CareerFontRoom& room = c.room;
+        const int h = room.fontHeight;
+        const GraphRect area = careerClientArea(room);
+        EXPECT_GT(area.bottom, 457) << h;
+        const std::vector<GraphItem> items = careerGraphItems(graph(1234, 900), false, area, room);
+        const int bandTop = area.bottom - room.bandHeight;
+        const auto* fill = std::get_if<GraphFill>(&items.front());
+        ASSERT_NE(fill, nullptr);
+        EXPECT_EQ(fill->rect.bottom, bandTop) << h;
+        const GraphText* level = findText(items, "Level");
+        const GraphText* legend = findText(items, "1 tick = 24 HPs");
+        const GraphText* label5 = findText(items, "5");
         const GraphText* top = findText(items, "1300");
-        ASSERT_NE(top, nullptr);
-        EXPECT_GT(top->top, itemsOf<GraphTextBox>(items)[1].box.top + h) << h;
+        ASSERT_TRUE(level != nullptr && legend != nullptr && label5 != nullptr && top != nullptr);
+        EXPECT_LT(level->top + h, bandTop) << h;
+        EXPECT_LT(legend->top + h, bandTop) << h;
+        EXPECT_GT(legend->top, label5->top + h) << h;
+        const auto boxes = itemsOf<GraphTextBox>(items);
+        ASSERT_EQ(boxes.size(), 2U);
+        EXPECT_GE(boxes[1].box.top, std::max(room.titleHeight, h)) << h;
+        EXPECT_GT(top->top, boxes[1].box.top + std::max(room.referenceTitleHeight, h)) << h;
     }
 }
 
@@ -301,7 +336,8 @@ TEST(CareerGraphTest, TextLeftFollowsTheAlignment) {
 
 TEST(CareerGraphTest, HugeValuesStayDefined) {
     const CareerGraphData data = graph(std::numeric_limits<std::int32_t>::max(), -5);
-    const std::vector<GraphItem> items = careerGraphItems(data, false, client, fontHeight);
+    const std::vector<GraphItem> items =
+        careerGraphItems(data, false, client, CareerFontRoom{fontHeight});
     const std::vector<std::string> labels = valueLabels(items);
     ASSERT_EQ(labels.size(), 10U);
     EXPECT_EQ(labels.back(), std::to_string(10LL * careerStep(data.current[59])));

@@ -174,7 +174,7 @@ TEST_F(CareerGraphDialogTest, MainWindowOpensItWithTheSeriesComputedNowOnlyWhile
     writeWeapons({weapon("Short Sword", WeaponType::OneHandSlash, 8, 25)});
     writeHaste({{"Cloak", 0.21, ""}});
     start();
-    EXPECT_EQ(control<QPushButton>(1154)->text(), "Performance over career...");
+    EXPECT_EQ(control<QPushButton>(1154)->text(), "&Performance over career...");
     EXPECT_FALSE(enabled(1154));
     choose(1032, "Short Sword");
     choose(1033, "-- None --");

@@ -428,6 +428,17 @@ TEST_F(FinderResultsTest, DoubleClickBelowTheLastLineOpensNothing) {
     EXPECT_TRUE(finder().opened.empty());
 }
 
+TEST_F(FinderDialogTest, AResizedFinderGivesItsRoomToTheResults) {
+    open();
+    QApplication::processEvents();
+    const int listHeight = list()->height();
+    const QPoint goAt = button(1070)->pos();
+    finder().resize(finder().width(), finder().height() + 300);
+    QApplication::processEvents();
+    EXPECT_EQ(list()->height(), listHeight + 300);
+    EXPECT_EQ(button(1070)->pos(), goAt);
+}
+
 TEST_F(FinderDialogTest, EnterClosesTheDialogWithoutASearch) {
     FinderDialog& dialog = open(QString());
     QTest::keyClick(field(1211), Qt::Key_Return);
@@ -485,7 +496,7 @@ TEST_F(FinderFromMainWindow, FindWeaponsOpensTheFinderOnTheWindowsFigures) {
     choose(1032, QStringLiteral("Short Sword"));
     choose(1033, QStringLiteral("Strong Dirk"));
     ASSERT_NE(text(1017), QStringLiteral("0"));
-    EXPECT_EQ(control<QPushButton>(1062)->text(), QStringLiteral("Find weapons..."));
+    EXPECT_EQ(control<QPushButton>(1062)->text(), QStringLiteral("F&ind weapons..."));
 
     bool opened = false;
     QStringList primaryLines;

@@ -100,8 +100,7 @@ TEST_F(ImportCommandTest, KeepAddsTheNewNamesAndReloadsTheLists) {
               "item) with the imported ones?\n\nYes replaces them; No keeps yours and adds only "
               "the new names.");
     EXPECT_EQ(prompts.messages[2].text,
-              "Added 1 weapon and 0 haste items; replaced 0 weapons and 0 haste items.  New haste "
-              "items appear in the haste list at the next start.");
+              "Added 1 weapon and 0 haste items; replaced 0 weapons and 0 haste items.");
     EXPECT_EQ(prompts.messages[2].icon, MessageIcon::Information);
 
     EXPECT_EQ(weaponNames(), (QStringList{"Flame Blade", "Iron Mace", "Short Sword"}));
@@ -141,8 +140,7 @@ TEST_F(ImportCommandTest, ReplaceTakesTheImportedRecords) {
     prompts.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
     command(importCommand);
     EXPECT_EQ(prompts.messages.back().text,
-              "Added 1 weapon and 0 haste items; replaced 1 weapon and 1 haste item.  New haste "
-              "items appear in the haste list at the next start.");
+              "Added 1 weapon and 0 haste items; replaced 1 weapon and 1 haste item.");
     EXPECT_EQ(weaponNames(), (QStringList{"Flame Blade", "Iron Mace", "Short Sword"}));
     EXPECT_EQ(weaponList().at(2).damage, 9);
     EXPECT_EQ(weaponList().at(0).procName, "Flame Bite");
@@ -164,6 +162,68 @@ TEST_F(ImportCommandTest, CancelOrNoChangesNothing) {
     EXPECT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(filesUnchanged());
     EXPECT_EQ(combo(1032)->currentText(), "Iron Mace");
+}
+
+TEST_F(ImportCommandTest, NothingNewIsOneQuestionWhetherToReplace) {
+    // A first import adds the Flame Blade; the same tables again bring no
+    // new name.
+    chooseTables();
+    prompts.answers = {MessageAnswer::Yes, MessageAnswer::No};
+    command(importCommand);
+    prompts.messages.clear();
+    const QByteArray weaponsBefore = readText(QString::fromStdString(weaponFileName()));
+
+    chooseTables();
+    prompts.answers = {MessageAnswer::No};
+    command(importCommand);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(
+        "Nothing is new: every weapon and haste item of the server's tables is already in "
+        "weapon.1.85.txt or haste.1.85.txt by name (2 weapons, 1 haste item)."))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_TRUE(prompts.messages[0].text.endsWith(
+        "\n\nReplace yours with the imported ones?  No changes nothing."));
+    EXPECT_EQ(prompts.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(readText(QString::fromStdString(weaponFileName())), weaponsBefore);
+
+    chooseTables();
+    prompts.answers = {MessageAnswer::Yes};
+    command(importCommand);
+    ASSERT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(prompts.messages[2].text,
+              "Added 0 weapons and 0 haste items; replaced 2 weapons and 1 haste item.");
+    EXPECT_EQ(weaponList().at(2).damage, 9);
+}
+
+TEST_F(ImportCommandTest, NewHasteItemsCanBeChosenAtOnce) {
+    choose(1250, "Cloak");
+    Table items(itemHeader, itemDefaults);
+    items.row({{"id", "12"},
+               {"name", "Sash of Speed"},
+               {"itemtype", "11"},
+               {"slots", "256"},
+               {"worntype", "2"},
+               {"worneffect", "500"},
+               {"wornlevel", "31"}});
+    writeText(path("sash.tsv"), QByteArray::fromStdString(items.text()));
+    chooseTables(QStringLiteral("sash.tsv"));
+    prompts.answers = {MessageAnswer::Yes};
+    command(importCommand);
+    EXPECT_TRUE(entries(1250).contains("Sash of Speed")) << entries(1250).join(", ").toStdString();
+    // The item chosen before stays chosen, and the weapons stay too.
+    EXPECT_EQ(combo(1250)->currentText(), "Cloak");
+    EXPECT_EQ(window().profile().hasteItemName, "Cloak");
+    EXPECT_EQ(combo(1032)->currentText(), "Iron Mace");
+}
+
+TEST_F(ImportCommandTest, TablesGivenTheWrongWayRoundAreNamedSo) {
+    prompts.fileAnswers.push_back(path(QStringLiteral("spells_new.tsv")));
+    prompts.fileAnswers.push_back(path(QStringLiteral("items.tsv")));
+    command(importCommand);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith("The two tables are given the wrong way round"))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_TRUE(filesUnchanged());
 }
 
 TEST_F(ImportCommandTest, ATableThatCannotBeImportedIsNamedAndChangesNothing) {

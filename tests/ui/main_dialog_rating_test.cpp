@@ -165,6 +165,8 @@ struct Breakdown {
     QStringList terms;
     QStringList next;
     QStringList headings; // of both tables, then the caption of the second
+    QString product;      // the line above the terms
+    bool productShown = false;
 };
 
 QStringList headingsOf(const QTableWidget* table) {
@@ -188,6 +190,8 @@ protected:
             ASSERT_NE(dialog, &window());
             opened = true;
             out.title = findControl<QLabel>(dialog, 1303)->text();
+            out.product = findControl<QLabel>(dialog, 1308)->text();
+            out.productShown = !findControl<QLabel>(dialog, 1308)->isHidden();
             out.terms = rowsOf(findControl<QTableWidget>(dialog, 1304));
             out.next = rowsOf(findControl<QTableWidget>(dialog, 1305));
             out.headings = headingsOf(findControl<QTableWidget>(dialog, 1304)) +
@@ -214,17 +218,23 @@ TEST_F(BreakdownTest, WhyOpensThePrimaryHandsTermsAndNextPoints) {
     const Breakdown b = open(1301);
     EXPECT_EQ(b.title, "Primary hand: Test Sword, 738 DPM");
     EXPECT_EQ(b.headings.join(" | "),
-              "How the rating forms it | Figure | One more | This hand | "
+              "How the rating forms it | Figure | Added | This hand | "
               "Total | What the next point is worth (rated again with it):");
     EXPECT_EQ(b.terms.front(), "Swings");
     for (const char* row :
          {"Swings per minute without haste (600 / delay 30) | 20.00", "Worn haste: none | 0 %",
           "Chance that a swing hits | 60 %", "Skill: One Hand Slash | 240",
-          "Damage bonus of the primary hand, on every hit | +11.00", "Mean hit | 38.25",
+          "Damage bonus of the primary hand, added to every hit | +11.00",
+          // The hits as the window's own fields show them (11 / 51 / 99).
+          "Smallest hit = 1.00 + 11.00 damage bonus | 12.00",
+          "Most frequent hit: 2 x damage 20 = 40.00 + 11.00 damage bonus | 51.00",
           "Chance of a second swing (Double Attack) | 61 %"}) {
         EXPECT_TRUE(b.terms.contains(row)) << row;
     }
     EXPECT_EQ(b.terms.back(), "Damage per minute | 738.99");
+    EXPECT_EQ(b.product, "738.99 DPM = 20.00 swings a minute x 60 % hit chance x (1 + 61 % "
+                         "double attack) x 38.25 mean hit");
+    EXPECT_TRUE(b.productShown);
     // 1 % more swings: 7.39 in this hand and 0.31 more from the bash; ten STR
     // add 0.2 to this hand's mean hit (3.86) and 0.06 to the bash's (0.22).
     EXPECT_EQ(

@@ -7,7 +7,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
+
+#include <map>
 
 namespace hiltmark::ui::test {
 namespace {
@@ -165,6 +170,85 @@ TEST_F(MainDialogSelectorsTest, AWiderWindowWidensTheNameFieldsAndNothingSpreads
     EXPECT_EQ(x(1003) - x(1002), levelToStr);
     EXPECT_EQ(x(1013) - x(1012), damageToDelay);
     EXPECT_EQ(field(1012)->width(), field(1013)->width());
+}
+
+TEST_F(MainDialogSelectorsTest, AClickIntoASelectorSelectsItsTextSoTypingReplacesIt) {
+    choose(1032, "Short Sword");
+    field(1002)->setFocus();
+    QLineEdit* edit = combo(1032)->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+    EXPECT_EQ(edit->selectedText(), "Short Sword");
+    QTest::keyClicks(edit, "Iron");
+    EXPECT_EQ(combo(1032)->currentText(), "Iron");
+    EXPECT_EQ(text(1104), "1H Slash"); // typing chose nothing
+
+    // A second click, into the field that has the focus, places the cursor.
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+    EXPECT_FALSE(edit->hasSelectedText());
+}
+
+TEST_F(MainDialogSelectorsTest, EveryMnemonicOfTheWindowIsItsOwn) {
+    // The window's own buttons, boxes and labels, and the menus of its menu
+    // bar, share the Alt keys.
+    QStringList texts;
+    for (const QAbstractButton* b : window().findChildren<QAbstractButton*>()) {
+        texts << b->text();
+    }
+    for (const QLabel* l : window().findChildren<QLabel*>()) {
+        texts << l->text();
+    }
+    for (const QGroupBox* g : window().findChildren<QGroupBox*>()) {
+        texts << g->title();
+    }
+    for (const QAction* a : window().findChild<QMenuBar*>()->actions()) {
+        texts << a->text();
+    }
+    std::map<QChar, QString> owner;
+    for (const QString& t : texts) {
+        const qsizetype at = t.indexOf(QLatin1Char('&'));
+        if (at < 0 || at + 1 >= t.size()) {
+            continue;
+        }
+        const QChar key = t[at + 1].toLower();
+        EXPECT_TRUE(owner.emplace(key, t).second)
+            << t.toStdString() << " and " << owner[key].toStdString();
+    }
+    for (const auto& [id, mnemonic] :
+         std::vector<std::pair<int, QString>>{{1062, "F&ind weapons..."},
+                                              {1154, "&Performance over career..."},
+                                              {1165, "Sw&ap hands"},
+                                              {1301, "&Why?"},
+                                              {1302, "Wh&y?"}}) {
+        EXPECT_EQ(control<QPushButton>(id)->text(), mnemonic);
+    }
+}
+
+TEST_F(MainDialogSelectorsTest, TheWeaponsLastChosenComeBackAtTheNextStart) {
+    choose(1032, "Short Sword");
+    choose(1033, "Iron Mace");
+    window().accept();
+    start();
+    EXPECT_EQ(combo(1032)->currentText(), "Short Sword");
+    EXPECT_EQ(combo(1033)->currentText(), "Iron Mace");
+    EXPECT_EQ(text(1104), "1H Slash");
+    EXPECT_EQ(text(1018), "12");
+    EXPECT_FALSE(text(1024).isEmpty());
+    EXPECT_TRUE(enabled(1165));
+
+    // A name the file no longer holds is dropped without a word; the other
+    // hand comes back all the same.
+    window().accept();
+    writeWeapons({weapon("Iron Mace", WeaponType::OneHandBlunt, 12, 30)});
+    start();
+    EXPECT_EQ(combo(1032)->currentIndex(), -1);
+    EXPECT_TRUE(text(1104).isEmpty());
+    EXPECT_EQ(combo(1033)->currentText(), "Iron Mace");
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // Without the default profile the window starts with no choice.
+    window().accept();
+    start(QStringLiteral("/noprofile"));
+    EXPECT_EQ(combo(1033)->currentIndex(), -1);
 }
 
 } // namespace

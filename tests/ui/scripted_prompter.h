@@ -69,7 +69,8 @@ private:
         if (fileAnswers.empty()) {
             return std::nullopt;
         }
-        std::optional<QString> f = fileAnswers.front();
+        std::optional<QString> f;
+        f.swap(fileAnswers.front());
         fileAnswers.pop_front();
         return f;
     }

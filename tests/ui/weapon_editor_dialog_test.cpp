@@ -448,6 +448,13 @@ TEST_F(WeaponEditorDialogTest, InformationViewShowsButChangesNothing) {
     EXPECT_EQ(typeText->text(), "2H Piercing");
     EXPECT_FALSE(control<QComboBox>(dialog, 1112)->isVisible());
     EXPECT_FALSE(control<QComboBox>(dialog, 1112)->isEnabled());
+    // Its fields have the window's ground, not the white of fields to fill in.
+    const QColor ground = dialog.palette().color(QPalette::Window);
+    for (const QWidget* field :
+         {static_cast<QWidget*>(edit(dialog, 1111)), static_cast<QWidget*>(typeText),
+          static_cast<QWidget*>(control<QPlainTextEdit>(dialog, 1141))}) {
+        EXPECT_EQ(field->palette().color(QPalette::Base), ground);
+    }
     for (const int id : {1111, 1113, 1114, 1115, 1139, 1118, 1132, 1229}) {
         EXPECT_TRUE(edit(dialog, id)->isReadOnly()) << id;
     }

@@ -1,14 +1,35 @@
 // The widget tests' main: an application on the offscreen platform (unless a
 // display is asked for) with the C locale pinned, so numbers print as printf
-// prints them. The program's settings go to a folder of the run's own, so no
-// test reads or writes the user's.
+// prints them. The program's settings go to a folder of each test's own, never
+// to the user's.
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <clocale>
+
+namespace {
+
+class FreshSettings : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        const QString folder = m_root.filePath(QString::number(++m_tests));
+        QDir().mkpath(folder);
+        for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
+            QSettings::setPath(QSettings::NativeFormat, scope, folder);
+            QSettings::setPath(QSettings::IniFormat, scope, folder);
+        }
+    }
+
+private:
+    QTemporaryDir m_root;
+    int m_tests = 0;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -17,12 +38,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     std::setlocale(LC_ALL, "C");
-    const QTemporaryDir settingsDir;
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-        QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
-        QSettings::setPath(format, QSettings::SystemScope, settingsDir.path());
-    }
-    QCoreApplication::setOrganizationName(QStringLiteral("Hiltmark tests"));
-    QCoreApplication::setApplicationName(QStringLiteral("Hiltmark tests"));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
     return RUN_ALL_TESTS();
 }
