@@ -144,7 +144,7 @@ ImportOutcome importServerTablesCommand(QWidget* parent, const std::string& weap
         }
         if (!read) {
             showMessage(parent, fromPathText(error), MessageIcon::Warning);
-            return false;
+            return {};
         }
     }
     const QString remarks = fromDataText(importReportsText(imported.reports, shownReports));
