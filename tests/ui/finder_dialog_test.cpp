@@ -433,9 +433,9 @@ TEST_F(FinderDialogTest, AResizedFinderGivesItsRoomToTheResults) {
     QApplication::processEvents();
     const int listHeight = list()->height();
     const QPoint goAt = button(1070)->pos();
-    finder().resize(finder().width(), finder().height() + 300);
+    finder().resize(finder().width(), finder().height() + 80);
     QApplication::processEvents();
-    EXPECT_EQ(list()->height(), listHeight + 300);
+    EXPECT_EQ(list()->height(), listHeight + 80);
     EXPECT_EQ(button(1070)->pos(), goAt);
 }
 

@@ -7,6 +7,7 @@
 #include "scripted_prompter.h"
 #include "ui/control_id.h"
 #include "ui/inventory_dialog.h"
+#include "ui/program_settings.h"
 #include "ui/weapon_editor_dialog.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ class InventoryWindowTest : public test::MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        QSettings().remove(QStringLiteral("inventory"));
+        programSettings().remove(QStringLiteral("inventory"));
         Weapon sword = weapon("Fine Steel Long Sword", WeaponType::OneHandSlash, 6, 28);
         sword.notes = "server item 5350";
         Weapon dagger = weapon("Fine Steel Dagger", WeaponType::OneHandPiercing, 3, 19);
@@ -55,7 +56,7 @@ protected:
 
     void TearDown() override {
         MainWindowTest::TearDown();
-        QSettings().remove(QStringLiteral("inventory"));
+        programSettings().remove(QStringLiteral("inventory"));
     }
 
     template <typename T> static T* in(QDialog& dialog, int id) {
@@ -91,12 +92,12 @@ TEST_F(InventoryWindowTest, OpenShowsTheOwnedWeaponsAndSetsTheHandsToTheWornOnes
     EXPECT_EQ(combo(1032)->currentText(), "Fine Steel Long Sword");
     EXPECT_EQ(combo(1033)->currentText(), "Fine Steel Dagger");
     EXPECT_FALSE(text(1023).isEmpty()); // the off hand is rated
-    EXPECT_EQ(QSettings().value(QStringLiteral("inventory/file")).toString(), inventoryPath);
+    EXPECT_EQ(programSettings().value(QStringLiteral("inventory/file")).toString(), inventoryPath);
     EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(InventoryWindowTest, TheFileOfTheLastRunIsReadAtTheStartAndAgainOnRequest) {
-    QSettings().setValue(QStringLiteral("inventory/file"), inventoryPath);
+    programSettings().setValue(QStringLiteral("inventory/file"), inventoryPath);
     start();
     ASSERT_TRUE(window().inventory().loaded());
     EXPECT_EQ(window().inventory().match().owned.size(), 3u);
@@ -122,11 +123,11 @@ TEST_F(InventoryWindowTest, TheFileOfTheLastRunIsReadAtTheStartAndAgainOnRequest
               path(weaponFileName().c_str()) +
                   " is not an inventory file: its first line does not begin with the column "
                   "\"Location\".");
-    EXPECT_EQ(QSettings().value(QStringLiteral("inventory/file")).toString(), inventoryPath);
+    EXPECT_EQ(programSettings().value(QStringLiteral("inventory/file")).toString(), inventoryPath);
 }
 
 TEST_F(InventoryWindowTest, TheFinderTakesTheEraAndTheOwnedWeapons) {
-    QSettings().setValue(QStringLiteral("inventory/file"), inventoryPath);
+    programSettings().setValue(QStringLiteral("inventory/file"), inventoryPath);
     start();
     chooseClass(QStringLiteral("Warrior"));
     auto search = [](QDialog& dialog) {
