@@ -11,6 +11,8 @@
 #include "ui/finder_dialog.h"
 #include "ui/haste_editor_dialog.h"
 #include "ui/haste_file_dialog.h"
+#include "ui/inventory_dialog.h"
+#include "ui/log_compare_dialog.h"
 #include "ui/log_split_dialog.h"
 #include "ui/main_window_fixture.h"
 #include "ui/revisions_dialog.h"
@@ -109,6 +111,15 @@ TEST_F(AccessibilityTest, EveryFocusableControlOfEveryWindowHasAName) {
     expectNamed(view, "weapon information");
     WeaponFileDialog weaponFile(settings);
     expectNamed(weaponFile, "weapon file");
+    LoadedInventory inventory;
+    InventoryDialog owned(inventory);
+    expectNamed(owned, "weapons I own");
+    CompareChoices choices;
+    choices.profile = profile;
+    choices.primary = HandChoice::holding(sword);
+    choices.offHand = HandChoice::noChoice();
+    LogCompareDialog compare(choices, settings);
+    expectNamed(compare, "comparison with a log");
 }
 
 TEST_F(AccessibilityTest, NamesComeFromTheLabelsAndTheBoxesTellTheHands) {
