@@ -435,7 +435,9 @@ constexpr std::size_t outputBlock = 256 * 1024;
 std::string temporaryNameFor(const std::string& path, std::mt19937& random) {
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     const fs::path target(path);
-    std::string name = "." + target.filename().string() + ".";
+    std::string name = ".";
+    name += target.filename().string();
+    name += '.';
     for (int i = 0; i < 6; ++i) {
         name.push_back(letters[random() % (sizeof letters - 1)]);
     }

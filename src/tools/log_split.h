@@ -227,6 +227,9 @@ public:
         // anything else (a pipe, say) is read in one pass.
         unsigned threads = 1;
         std::size_t chunkSize = 1u << 20;
+        // Chunks are mapped where the system can; false reads them with
+        // positioned reads instead (as on Windows, or where mapping fails).
+        bool mapChunks = true;
     };
 
     // Opens the log and creates the twenty temporary files. When either
@@ -296,8 +299,14 @@ private:
     Output& hitOutput(int skill, HitKind kind);
     Output& statisticsOutput(int skill, HitKind kind);
     struct Chunk;
+
+public:
+    // A reading thread's buffer.
+    struct ChunkBuffer;
+
+private:
     Chunk scanChunk(std::uint64_t from, std::uint64_t to, std::uint64_t start, std::uint64_t size,
-                    const CriticalMarkers& markers, std::vector<char>& buffer) const;
+                    const CriticalMarkers& markers, ChunkBuffer& buffer) const;
     SplitStop goInChunks(const CriticalMarkers& markers, SplitReport& report,
                          const SplitProgress& progress);
     bool fill(SplitReport& report);
