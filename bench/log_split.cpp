@@ -30,12 +30,7 @@
 #include <vector>
 
 #if defined(__linux__)
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #define HILTMARK_BENCH_CHILD_RSS 1
-extern char** environ;
 #endif
 
 namespace fs = std::filesystem;
@@ -287,29 +282,23 @@ void registerSize(const std::string& size, int iterations, unsigned threads) {
         ->Iterations(iterations);
 }
 
-// The peak resident size in MB of a process of this program that only splits
-// the log, or -1 where it cannot be had.
+// The peak resident size in MiB of a process of this program that only splits
+// the log, or -1 where it cannot be had. The child tells its own high-water
+// mark: the parent's accounting would count the memory it shared before the
+// child began.
 double childPeakMib(const char* self, const fs::path& log, unsigned threads) {
 #ifdef HILTMARK_BENCH_CHILD_RSS
-    const std::string logText = log.string();
-    const std::string outText = (files().dir / "out").string();
-    const std::string threadText = std::to_string(threads);
-    char* argv[] = {const_cast<char*>(self),
-                    const_cast<char*>("--split-once"),
-                    const_cast<char*>(logText.c_str()),
-                    const_cast<char*>(outText.c_str()),
-                    const_cast<char*>(threadText.c_str()),
-                    nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
+    const std::string command = quoted(self) + " --split-once " + quoted(log) + " " +
+                                quoted(files().dir / "out") + " " + std::to_string(threads);
+    std::FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) {
         return -1;
     }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
+    double kib = -1;
+    if (std::fscanf(child, "%lf", &kib) != 1) {
+        kib = -1;
     }
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return pclose(child) == 0 && kib >= 0 ? kib / 1024.0 : -1;
 #else
     (void)self;
     (void)log;
@@ -318,11 +307,29 @@ double childPeakMib(const char* self, const fs::path& log, unsigned threads) {
 #endif
 }
 
+// This process's peak resident size in KiB, from /proc; -1 elsewhere.
+long long ownPeakKib() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return -1;
+    }
+    char line[256];
+    long long kib = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmHWM: %lld kB", &kib) == 1) {
+            break;
+        }
+    }
+    std::fclose(status);
+    return kib;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string_view(argv[1]) == "--split-once") {
         splitOnce(argv[2], argv[3], static_cast<unsigned>(std::stoul(argv[4])));
+        std::printf("%lld\n", ownPeakKib());
         return 0;
     }
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

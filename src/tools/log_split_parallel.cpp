@@ -426,7 +426,7 @@ SplitStop LogSplitter::goInChunks(const CriticalMarkers& markers, SplitReport& r
             const std::lock_guard lock(mutex);
             ++applied;
         }
-        slotFree.notify_all();
+        slotFree.notify_one(); // one slot is free
         if (chunk.readError != 0) {
             report.errors.push_back("The log file " + m_logPath + " could not be read: " +
                                     systemErrorText(chunk.readError) + ".");
