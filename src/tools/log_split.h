@@ -227,9 +227,6 @@ public:
         // anything else (a pipe, say) is read in one pass.
         unsigned threads = 1;
         std::size_t chunkSize = 1u << 20;
-        // Chunks are mapped where the system can; false reads them with
-        // positioned reads instead (as on Windows, or where mapping fails).
-        bool mapChunks = true;
     };
 
     // Opens the log and creates the twenty temporary files. When either

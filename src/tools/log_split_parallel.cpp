@@ -32,7 +32,6 @@
 #include <io.h>
 #include <windows.h>
 #else
-#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -144,70 +143,6 @@ struct LogSplitter::Chunk {
     int readError = 0;
 };
 
-namespace {
-
-// The bytes [from, to) of the log: mapped where the system can, else read
-// into the buffer.
-class ChunkView {
-public:
-    ChunkView(std::FILE* file, std::uint64_t from, std::uint64_t to, ChunkBuffer& buffer,
-              bool mapped) {
-#if !defined(_WIN32)
-        static const std::uint64_t page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-        const std::uint64_t mapFrom = from / page * page;
-        m_mapSize = static_cast<std::size_t>(to - mapFrom);
-        if (mapped && m_mapSize > 0) {
-            void* map = ::mmap(nullptr, m_mapSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE,
-                               fileno(file), static_cast<off_t>(mapFrom));
-            if (map != MAP_FAILED) {
-                m_map = map;
-                m_data = static_cast<const char*>(map) + (from - mapFrom);
-                m_size = static_cast<std::size_t>(to - from);
-                return;
-            }
-        }
-#else
-        (void)mapped;
-#endif
-        buffer.clear();
-        m_ok = readFully(file, buffer, static_cast<std::size_t>(to - from), from, m_error);
-        m_data = buffer.data();
-        m_size = buffer.size();
-    }
-    ~ChunkView() {
-#if !defined(_WIN32)
-        if (m_map != nullptr) {
-            ::munmap(m_map, m_mapSize);
-        }
-#endif
-    }
-    ChunkView(const ChunkView&) = delete;
-    ChunkView& operator=(const ChunkView&) = delete;
-
-    bool ok() const {
-        return m_ok;
-    }
-    int error() const {
-        return m_error;
-    }
-    const char* data() const {
-        return m_data;
-    }
-    std::size_t size() const {
-        return m_size;
-    }
-
-private:
-    const char* m_data = nullptr;
-    std::size_t m_size = 0;
-    bool m_ok = true;
-    int m_error = 0;
-    void* m_map = nullptr;
-    std::size_t m_mapSize = 0;
-};
-
-} // namespace
-
 LogSplitter::Chunk LogSplitter::scanChunk(std::uint64_t from, std::uint64_t to, std::uint64_t start,
                                           std::uint64_t size, const CriticalMarkers& markers,
                                           ChunkBuffer& buffer) const {
@@ -215,15 +150,20 @@ LogSplitter::Chunk LogSplitter::scanChunk(std::uint64_t from, std::uint64_t to, 
     // The chunk holds the lines that begin in it: the first after the line
     // break before or at its first byte, or the first byte of the Go.
     const std::uint64_t readFrom = from == start ? from : from - 1;
-    const ChunkView view(m_log, readFrom, to, buffer, m_options.mapChunks);
-    if (!view.ok()) {
-        chunk.readError = view.error();
+    // Positioned reads: each thread reads its own chunks. (Mapping the chunks
+    // instead saves the copy but makes the threads queue for the address
+    // space each time a window is mapped and unmapped, which costs more.)
+    buffer.clear();
+    int error = 0;
+    if (!readFully(m_log, buffer, static_cast<std::size_t>(to - readFrom), readFrom, error)) {
+        chunk.readError = error;
         return chunk;
     }
-    const char* const data = view.data();
+    const char* const data = buffer.data();
+    const std::size_t readSize = buffer.size();
     std::size_t first = 0;
     if (from != start) {
-        const void* lf = std::memchr(data, '\n', view.size());
+        const void* lf = std::memchr(data, '\n', readSize);
         if (lf == nullptr) {
             return chunk;
         }
@@ -232,16 +172,15 @@ LogSplitter::Chunk LogSplitter::scanChunk(std::uint64_t from, std::uint64_t to, 
             return chunk;
         }
     }
-    std::uint64_t readTo = readFrom + view.size();
+    std::uint64_t readTo = readFrom + readSize;
     chunk.end = readTo;
     // The last line may run on past the chunk; the lines before it end
-    // within the view.
-    std::size_t viewEnd = view.size();
-    const bool tail = readTo < size && (view.size() == 0 || data[view.size() - 1] != '\n');
+    // within what was read.
+    std::size_t wholeEnd = readSize;
+    const bool tail = readTo < size && (readSize == 0 || data[readSize - 1] != '\n');
     if (tail) {
-        const std::size_t lastBreak =
-            std::string_view(data + first, view.size() - first).rfind('\n');
-        viewEnd = lastBreak == std::string_view::npos ? first : first + lastBreak + 1;
+        const std::size_t lastBreak = std::string_view(data + first, readSize - first).rfind('\n');
+        wholeEnd = lastBreak == std::string_view::npos ? first : first + lastBreak + 1;
     }
 
     auto take = [&](std::string_view line) {
@@ -256,28 +195,21 @@ LogSplitter::Chunk LogSplitter::scanChunk(std::uint64_t from, std::uint64_t to, 
         }
         chunk.events.push_back(*event);
     };
-    const ScanStop stop = scanLines(data + first, data + viewEnd, markers, take);
+    const ScanStop stop = scanLines(data + first, data + wholeEnd, markers, take);
     if (stop.emptyLine) {
         chunk.emptyLine = true;
         chunk.end = readFrom + static_cast<std::uint64_t>(stop.next - data);
         return chunk;
     }
     const char* rest = stop.next;
-    const char* restEnd = data + viewEnd;
+    const char* restEnd = data + wholeEnd;
     if (tail) {
         // The last line is read on to its end into the buffer, or passed
         // over as the one-pass reader does once it reaches the longest line.
-        const std::size_t begun = view.size() - viewEnd;
-        if (data == buffer.data()) {
-            std::memmove(buffer.data(), buffer.data() + viewEnd, begun);
-            buffer.resize(begun);
-        } else {
-            buffer.clear();
-            buffer.resize(begun);
-            std::memcpy(buffer.data(), data + viewEnd, begun);
-        }
+        const std::size_t begun = readSize - wholeEnd;
+        std::memmove(buffer.data(), buffer.data() + wholeEnd, begun);
+        buffer.resize(begun);
         bool dropped = false;
-        int error = 0;
         for (;;) {
             const std::size_t before = buffer.size();
             if (!readFully(m_log, buffer, tailPiece, readTo, error)) {

@@ -41,13 +41,12 @@ struct Outcome {
 };
 
 Outcome split(const std::string& log, const fs::path& folder, unsigned threads,
-              std::size_t chunkSize, bool mapChunks = true) {
+              std::size_t chunkSize) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     LogSplitter::Options options{folder.string()};
     options.threads = threads;
     options.chunkSize = chunkSize;
-    options.mapChunks = mapChunks;
     Outcome outcome;
     {
         LogSplitter splitter(log, options);
@@ -113,9 +112,8 @@ std::string edgeLog() {
 class ParallelSplitTest : public ::testing::Test {
 protected:
     Outcome onePass(const std::string& log) { return split(log, m_dir.path() / "one", 1, 0); }
-    Outcome inChunks(const std::string& log, unsigned threads, std::size_t chunkSize,
-                     bool mapChunks = true) {
-        return split(log, m_dir.path() / "many", threads, chunkSize, mapChunks);
+    Outcome inChunks(const std::string& log, unsigned threads, std::size_t chunkSize) {
+        return split(log, m_dir.path() / "many", threads, chunkSize);
     }
 
     TempDir m_dir;
@@ -139,10 +137,6 @@ TEST_F(ParallelSplitTest, EveryChunkEdgeOfABuiltLogGivesTheOnePassResult) {
                          std::to_string(chunkSize));
             const Outcome got = threads == 1 ? onePass(log) : inChunks(log, threads, chunkSize);
             ASSERT_EQ(got, expected);
-            if (threads == 3) {
-                // Read instead of mapped, as where mapping is not to be had.
-                ASSERT_EQ(inChunks(log, threads, chunkSize, false), expected);
-            }
         }
     }
     // Chunks larger than the log, and than its lines.
@@ -173,7 +167,6 @@ TEST_F(ParallelSplitTest, LinesAboutTheLongestAcrossChunks) {
     EXPECT_EQ(expected.files.count("bash_data.txt"), 1u);
     EXPECT_EQ(inChunks(log, 3, 1u << 20), expected);
     EXPECT_EQ(inChunks(log, 8, 5u << 20), expected);
-    EXPECT_EQ(inChunks(log, 3, 1u << 20, false), expected);
 }
 
 TEST_F(ParallelSplitTest, TheRealLogsAtEveryThreadCount) {
