@@ -1,9 +1,13 @@
-// Splitting a combat log of 100 MB and of 1 GB, built from the real logs with
-// the time stamps advanced and the other players' names varied, against two
-// baselines over the same file in the same run: `grep -c "] You "` and
-// `cat FILE > /dev/null`. The summary gives the splitter's speed as a multiple
-// of each and the peak resident size of a process that only splits the log,
-// for both sizes. Without the real logs beside the project nothing runs.
+// Splitting a combat log of 100 MiB and of 1 GiB, built from the real logs with
+// the time stamps advanced and the other players' names varied, on one thread
+// and on one per core, against two baselines over the same file in the same
+// run: `grep -c "] You "` and `cat FILE > /dev/null`. The summary gives the
+// ratios the splitter is judged by: on one thread its throughput as a multiple
+// of grep's (at least 1.5), on every core its wall time as a multiple of
+// cat's (at most 1.5), and the peak resident size of a process that only
+// splits the log (under 100 MiB). The logs are built in a temporary folder
+// and removed at the end. Without the real logs beside the project nothing
+// runs.
 
 #include "tools/log_split.h"
 #include "data/line_reader.h"
@@ -22,15 +26,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__linux__)
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #define HILTMARK_BENCH_CHILD_RSS 1
-extern char** environ;
 #endif
 
 namespace fs = std::filesystem;
@@ -206,13 +206,16 @@ struct Fastest {
     double cat = 1e300;
 };
 
-std::map<std::string, Fastest>& fastestRuns() {
-    static std::map<std::string, Fastest> runs;
+// By size and thread count.
+std::map<std::pair<std::string, unsigned>, Fastest>& fastestRuns() {
+    static std::map<std::pair<std::string, unsigned>, Fastest> runs;
     return runs;
 }
 
-std::uint64_t splitOnce(const std::string& log, const std::string& outDir) {
-    hiltmark::LogSplitter splitter(log, {outDir});
+std::uint64_t splitOnce(const std::string& log, const std::string& outDir, unsigned threads) {
+    hiltmark::LogSplitter::Options options{outDir};
+    options.threads = threads;
+    hiltmark::LogSplitter splitter(log, options);
     if (!splitter.ready()) {
         std::fprintf(stderr, "%s\n", splitter.error().c_str());
         std::exit(1);
@@ -244,17 +247,18 @@ double secondsOf(const std::function<void()>& run) {
 // Each iteration splits the log and then runs both baselines over it, so the
 // three see the same state of the machine; the summary compares the fastest
 // run of each.
-void registerSize(const std::string& size, int iterations) {
+void registerSize(const std::string& size, int iterations, unsigned threads) {
     benchmark::RegisterBenchmark(
-        ("Split/" + size).c_str(),
-        [size](benchmark::State& state) {
+        ("Split/" + size + "/threads:" + std::to_string(threads)).c_str(),
+        [size, threads](benchmark::State& state) {
             const fs::path& log = files().logs.at(size);
             const std::string out = (files().dir / "out").string();
             const std::string count = quoted(files().dir / "count");
-            Fastest& fastest = fastestRuns()[size];
+            Fastest& fastest = fastestRuns()[{size, threads}];
             std::uint64_t hits = 0;
             for (auto _ : state) {
-                const double split = secondsOf([&] { hits = splitOnce(log.string(), out); });
+                const double split =
+                    secondsOf([&] { hits = splitOnce(log.string(), out, threads); });
                 state.SetIterationTime(split);
                 state.PauseTiming();
                 // Not into /dev/null: seeing that, grep stops at the first match.
@@ -278,39 +282,57 @@ void registerSize(const std::string& size, int iterations) {
         ->Iterations(iterations);
 }
 
-// The peak resident size in MB of a process of this program that only splits
-// the log, or -1 where it cannot be had.
-double childPeakMb(const char* self, const fs::path& log) {
+// The peak resident size in MiB of a process of this program that only splits
+// the log, or -1 where it cannot be had. The child tells its own high-water
+// mark: the parent's accounting would count the memory it shared before the
+// child began.
+double childPeakMib(const char* self, const fs::path& log, unsigned threads) {
 #ifdef HILTMARK_BENCH_CHILD_RSS
-    const std::string logText = log.string();
-    const std::string outText = (files().dir / "out").string();
-    char* argv[] = {const_cast<char*>(self), const_cast<char*>("--split-once"),
-                    const_cast<char*>(logText.c_str()), const_cast<char*>(outText.c_str()),
-                    nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0) {
+    const std::string command = quoted(self) + " --split-once " + quoted(log) + " " +
+                                quoted(files().dir / "out") + " " + std::to_string(threads);
+    std::FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) {
         return -1;
     }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return -1;
+    double kib = -1;
+    if (std::fscanf(child, "%lf", &kib) != 1) {
+        kib = -1;
     }
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return pclose(child) == 0 && kib >= 0 ? kib / 1024.0 : -1;
 #else
     (void)self;
     (void)log;
+    (void)threads;
     return -1;
 #endif
+}
+
+// This process's peak resident size in KiB, from /proc; -1 elsewhere.
+long long ownPeakKib() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return -1;
+    }
+    char line[256];
+    long long kib = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmHWM: %lld kB", &kib) == 1) {
+            break;
+        }
+    }
+    std::fclose(status);
+    return kib;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string_view(argv[1]) == "--split-once") {
-        splitOnce(argv[2], argv[3]);
+    if (argc == 5 && std::string_view(argv[1]) == "--split-once") {
+        splitOnce(argv[2], argv[3], static_cast<unsigned>(std::stoul(argv[4])));
+        std::printf("%lld\n", ownPeakKib());
         return 0;
     }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::vector<TemplateLog> templates = loadTemplates();
     if (templates.empty()) {
         std::printf("The real logs are not beside the project; nothing to measure.\n");
@@ -326,33 +348,40 @@ int main(int argc, char** argv) {
         std::uint64_t bytes;
         int iterations;
     };
-    const std::vector<Size> sizes = {{"100MB", 100u << 20, 15}, {"1GB", 1u << 30, 6}};
+    const std::vector<Size> sizes = {{"100MiB", 100u << 20, 15}, {"1GiB", 1u << 30, 6}};
     for (const auto& [label, bytes, iterations] : sizes) {
         const fs::path log = f.dir / ("eqlog-" + label + ".txt");
         buildLog(templates, log, bytes);
         f.logs[label] = log;
         // All three read the file from the page cache.
         runCommand("cat " + quoted(log) + " > /dev/null");
-        registerSize(label, iterations);
+        registerSize(label, iterations, 1);
+        registerSize(label, iterations, cores);
     }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf(
-        "\nSummary (the splitter's speed as a multiple of each baseline's, fastest runs):\n");
+    std::printf("\nSummary (fastest runs; %u cores):\n", cores);
     for (const Size& size : sizes) {
-        const auto run = fastestRuns().find(size.label);
-        if (run == fastestRuns().end()) {
+        const auto one = fastestRuns().find({size.label, 1});
+        const auto all = fastestRuns().find({size.label, cores});
+        if (one == fastestRuns().end() || all == fastestRuns().end()) {
             continue;
         }
-        const Fastest& t = run->second;
-        const double mb = static_cast<double>(fs::file_size(f.logs[size.label])) / 1e6;
-        std::printf("  %-6s %7.1f MB  split %5.0f MB/s  grep -c %5.0f MB/s  cat %5.0f MB/s  "
-                    "split/grep %.2f x  split/cat %.2f x  peak resident %.1f MB\n",
-                    size.label.c_str(), mb, mb / t.split, mb / t.grep, mb / t.cat, t.grep / t.split,
-                    t.cat / t.split, childPeakMb(argv[0], f.logs[size.label]));
+        const double mb = static_cast<double>(fs::file_size(f.logs[size.label])) / (1 << 20);
+        const Fastest& t1 = one->second;
+        const Fastest& tn = all->second;
+        std::printf("  %-6s %7.1f MiB\n", size.label.c_str(), mb);
+        std::printf("    one thread:  split %5.0f MiB/s, grep -c %5.0f MiB/s: split/grep "
+                    "throughput %.2f x (target at least 1.50); peak resident %.1f MiB\n",
+                    mb / t1.split, mb / t1.grep, t1.grep / t1.split,
+                    childPeakMib(argv[0], f.logs[size.label], 1));
+        std::printf("    %2u threads:  split %.3f s, cat %.3f s: split/cat wall time %.2f x "
+                    "(target at most 1.50); peak resident %.1f MiB (target under 100)\n",
+                    cores, tn.split, tn.cat, tn.split / tn.cat,
+                    childPeakMib(argv[0], f.logs[size.label], cores));
     }
     return 0;
 }

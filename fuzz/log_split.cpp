@@ -14,16 +14,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Splits the log into the folder with one buffer size, every Go until the
-// end, and gives back the files left and their content.
+// Splits the log into the folder with one buffer size (or in chunks on
+// several threads), every Go until the end, and gives back the files left and
+// their content.
 std::map<std::string, std::string> split(const std::string& log, const fs::path& folder,
-                                         std::size_t bufferSize) {
+                                         std::size_t bufferSize, unsigned threads = 1,
+                                         std::size_t chunkSize = 0) {
     using namespace hiltmark;
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::uint64_t hits = 0;
     {
-        LogSplitter splitter(log, LogSplitter::Options{folder.string(), bufferSize});
+        LogSplitter::Options options{folder.string(), bufferSize};
+        options.threads = threads;
+        options.chunkSize = chunkSize;
+        LogSplitter splitter(log, options);
         FUZZ_CHECK(splitter.ready());
         for (;;) {
             const SplitReport report = splitter.go("Bob", "fuzz");
@@ -62,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const fs::path usual = fuzz::scratchPath("log-usual");
     static const fs::path least = fuzz::scratchPath("log-least");
     fuzz::writeFile(log, fuzz::bytes(data, size));
-    FUZZ_CHECK(split(log, least, 16) == split(log, usual, 64 * 1024));
+    const auto onePass = split(log, usual, 64 * 1024);
+    FUZZ_CHECK(split(log, least, 16) == onePass);
+    // In chunks of a few bytes on three threads, every chunk edge falls
+    // somewhere in a line.
+    FUZZ_CHECK(split(log, least, 16, 3, 1 + size % 61) == onePass);
     return 0;
 }

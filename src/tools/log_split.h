@@ -296,8 +296,14 @@ private:
     Output& hitOutput(int skill, HitKind kind);
     Output& statisticsOutput(int skill, HitKind kind);
     struct Chunk;
+
+public:
+    // A reading thread's buffer.
+    struct ChunkBuffer;
+
+private:
     Chunk scanChunk(std::uint64_t from, std::uint64_t to, std::uint64_t start, std::uint64_t size,
-                    const CriticalMarkers& markers, std::vector<char>& buffer) const;
+                    const CriticalMarkers& markers, ChunkBuffer& buffer) const;
     SplitStop goInChunks(const CriticalMarkers& markers, SplitReport& report,
                          const SplitProgress& progress);
     bool fill(SplitReport& report);

@@ -12,12 +12,12 @@
 #include "engine/text.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -77,8 +77,39 @@ long long readAt(std::FILE* file, char* data, std::size_t size, std::uint64_t of
 #endif
 }
 
+} // namespace
+
+// A thread's read buffer: bytes that are read into need no clearing first.
+struct LogSplitter::ChunkBuffer {
+    std::unique_ptr<char[]> bytes;
+    std::size_t used = 0;
+    std::size_t capacity = 0;
+
+    char* data() { return bytes.get(); }
+    std::size_t size() const { return used; }
+    bool empty() const { return used == 0; }
+    char back() const { return bytes[used - 1]; }
+    void clear() { used = 0; }
+    void resize(std::size_t size) {
+        if (size > capacity) {
+            const std::size_t grown = std::max(size, capacity * 2);
+            std::unique_ptr<char[]> more(new char[grown]);
+            if (used > 0) {
+                std::memcpy(more.get(), bytes.get(), used);
+            }
+            bytes = std::move(more);
+            capacity = grown;
+        }
+        used = size;
+    }
+};
+
+namespace {
+
+using ChunkBuffer = LogSplitter::ChunkBuffer;
+
 // Reads size bytes at offset, fewer only at the end of the file.
-bool readFully(std::FILE* file, std::vector<char>& into, std::size_t size, std::uint64_t offset,
+bool readFully(std::FILE* file, ChunkBuffer& into, std::size_t size, std::uint64_t offset,
                int& error) {
     const std::size_t base = into.size();
     into.resize(base + size);
@@ -114,37 +145,70 @@ struct LogSplitter::Chunk {
 
 LogSplitter::Chunk LogSplitter::scanChunk(std::uint64_t from, std::uint64_t to, std::uint64_t start,
                                           std::uint64_t size, const CriticalMarkers& markers,
-                                          std::vector<char>& buffer) const {
+                                          ChunkBuffer& buffer) const {
     Chunk chunk;
-    buffer.clear();
-    int error = 0;
     // The chunk holds the lines that begin in it: the first after the line
     // break before or at its first byte, or the first byte of the Go.
     const std::uint64_t readFrom = from == start ? from : from - 1;
+    // Positioned reads: each thread reads its own chunks. (Mapping the chunks
+    // instead saves the copy but makes the threads queue for the address
+    // space each time a window is mapped and unmapped, which costs more.)
+    buffer.clear();
+    int error = 0;
     if (!readFully(m_log, buffer, static_cast<std::size_t>(to - readFrom), readFrom, error)) {
         chunk.readError = error;
         return chunk;
     }
+    const char* const data = buffer.data();
+    const std::size_t readSize = buffer.size();
     std::size_t first = 0;
     if (from != start) {
-        const void* lf = std::memchr(buffer.data(), '\n', buffer.size());
+        const void* lf = std::memchr(data, '\n', readSize);
         if (lf == nullptr) {
             return chunk;
         }
-        first = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer.data()) + 1;
+        first = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
         if (readFrom + first >= to) {
             return chunk;
         }
     }
-    // The last line may run on past the chunk: read on to its end, or pass
-    // it over as the one-pass reader does once it reaches the longest line.
-    std::uint64_t readTo = readFrom + buffer.size();
+    std::uint64_t readTo = readFrom + readSize;
     chunk.end = readTo;
-    if (readTo < size && (buffer.empty() || buffer.back() != '\n')) {
-        const std::size_t lastBreak =
-            std::string_view(buffer.data() + first, buffer.size() - first).rfind('\n');
-        const std::size_t lastStart =
-            lastBreak == std::string_view::npos ? first : first + lastBreak + 1;
+    // The last line may run on past the chunk; the lines before it end
+    // within what was read.
+    std::size_t wholeEnd = readSize;
+    const bool tail = readTo < size && (readSize == 0 || data[readSize - 1] != '\n');
+    if (tail) {
+        const std::size_t lastBreak = std::string_view(data + first, readSize - first).rfind('\n');
+        wholeEnd = lastBreak == std::string_view::npos ? first : first + lastBreak + 1;
+    }
+
+    auto take = [&](std::string_view line) {
+        std::optional<LogLineEvent> event = classifyLine(line, markers);
+        if (!event) {
+            return;
+        }
+        if (event->type == LogLineEvent::Type::Hit) {
+            event->textAt = chunk.text.size();
+            event->textSize = line.size();
+            chunk.text.append(line);
+        }
+        chunk.events.push_back(*event);
+    };
+    const ScanStop stop = scanLines(data + first, data + wholeEnd, markers, take);
+    if (stop.emptyLine) {
+        chunk.emptyLine = true;
+        chunk.end = readFrom + static_cast<std::uint64_t>(stop.next - data);
+        return chunk;
+    }
+    const char* rest = stop.next;
+    const char* restEnd = data + wholeEnd;
+    if (tail) {
+        // The last line is read on to its end into the buffer, or passed
+        // over as the one-pass reader does once it reaches the longest line.
+        const std::size_t begun = readSize - wholeEnd;
+        std::memmove(buffer.data(), buffer.data() + wholeEnd, begun);
+        buffer.resize(begun);
         bool dropped = false;
         for (;;) {
             const std::size_t before = buffer.size();
@@ -159,49 +223,36 @@ LogSplitter::Chunk LogSplitter::scanChunk(std::uint64_t from, std::uint64_t to, 
                 const std::size_t kept =
                     static_cast<std::size_t>(static_cast<const char*>(lf) - buffer.data()) + 1;
                 readTo -= buffer.size() - kept;
-                dropped = dropped || kept - 1 - lastStart >= longestLine;
-                buffer.resize(dropped ? lastStart : kept);
+                dropped = dropped || kept - 1 >= longestLine;
+                buffer.resize(dropped ? 0 : kept);
                 break;
             }
             if (got == 0) {
                 if (dropped) {
-                    buffer.resize(lastStart);
+                    buffer.clear();
                 }
                 break;
             }
-            if (!dropped && buffer.size() - lastStart >= longestLine) {
+            if (!dropped && buffer.size() >= longestLine) {
                 dropped = true;
             }
             if (dropped) {
                 // Only the line's end is looked for now.
-                buffer.resize(lastStart);
+                buffer.clear();
             }
         }
         chunk.end = readTo;
-    }
-
-    const char* begin = buffer.data() + first;
-    const char* end = buffer.data() + buffer.size();
-    auto take = [&](std::string_view line) {
-        std::optional<LogLineEvent> event = classifyLine(line, markers);
-        if (!event) {
-            return;
+        const ScanStop last =
+            scanLines(buffer.data(), buffer.data() + buffer.size(), markers, take);
+        if (last.emptyLine) {
+            chunk.emptyLine = true; // the empty line was the chunk's last
+            return chunk;
         }
-        if (event->type == LogLineEvent::Type::Hit) {
-            event->textAt = chunk.text.size();
-            event->textSize = line.size();
-            chunk.text.append(line);
-        }
-        chunk.events.push_back(*event);
-    };
-    const ScanStop stop = scanLines(begin, end, markers, take);
-    if (stop.emptyLine) {
-        chunk.emptyLine = true;
-        chunk.end = readFrom + static_cast<std::uint64_t>(stop.next - buffer.data());
-        return chunk;
+        rest = last.next;
+        restEnd = buffer.data() + buffer.size();
     }
     // The log's last line needs no line break.
-    std::string_view last(stop.next, static_cast<std::size_t>(end - stop.next));
+    std::string_view last(rest, static_cast<std::size_t>(restEnd - rest));
     if (last.ends_with('\r')) {
         last.remove_suffix(1);
     }
@@ -226,91 +277,110 @@ SplitStop LogSplitter::goInChunks(const CriticalMarkers& markers, SplitReport& r
     const std::uint64_t chunkSize =
         std::clamp<std::size_t>(m_options.chunkSize, 1, longestLine / 2);
     const std::uint64_t chunkCount = (size - start + chunkSize - 1) / chunkSize;
-
-    std::mutex mutex;
-    std::condition_variable turn;
-    std::uint64_t applied = 0; // chunks applied so far
-    bool stopped = false;      // no further chunk is applied
-    SplitStop stop = SplitStop::EndOfLog;
-    std::atomic<std::uint64_t> nextChunk{0};
     // Cancel is looked at before the reading starts, as after each block of
     // the one-pass reader.
     if (progress && !progress(m_position, m_size)) {
         return SplitStop::Cancelled;
     }
 
-    auto work = [&] {
-        std::vector<char> buffer;
+    // The readers scan at most window chunks ahead of the one this thread
+    // applies next; each result waits in its slot until its turn.
+    const unsigned threadCount = static_cast<unsigned>(
+        std::min<std::uint64_t>(m_threads, std::max<std::uint64_t>(chunkCount, 1)));
+    const std::uint64_t window = 2 * static_cast<std::uint64_t>(threadCount);
+    struct Slot {
+        Chunk chunk;
+        bool ready = false;
+    };
+    std::vector<Slot> slots(static_cast<std::size_t>(window));
+    std::mutex mutex;
+    std::condition_variable resultReady;
+    std::condition_variable slotFree;
+    std::uint64_t claimed = 0;
+    std::uint64_t applied = 0;
+    bool stopped = false;
+
+    auto read = [&] {
+        ChunkBuffer buffer;
         for (;;) {
-            const std::uint64_t index = nextChunk.fetch_add(1);
-            if (index >= chunkCount) {
-                return;
-            }
+            std::uint64_t index = 0;
             {
-                const std::lock_guard lock(mutex);
-                if (stopped) {
+                std::unique_lock lock(mutex);
+                slotFree.wait(lock, [&] { return stopped || claimed - applied < window; });
+                if (stopped || claimed >= chunkCount) {
                     return;
                 }
+                index = claimed++;
             }
             const std::uint64_t from = start + index * chunkSize;
             const std::uint64_t to = std::min(size, from + chunkSize);
-            const Chunk chunk = scanChunk(from, to, start, size, markers, buffer);
-            std::unique_lock lock(mutex);
-            turn.wait(lock, [&] { return applied == index || stopped; });
-            if (stopped) {
-                return;
+            Chunk chunk = scanChunk(from, to, start, size, markers, buffer);
+            const std::lock_guard lock(mutex);
+            Slot& slot = slots[static_cast<std::size_t>(index % window)];
+            slot.chunk = std::move(chunk);
+            slot.ready = true;
+            if (index == applied) {
+                resultReady.notify_one();
             }
-            // The chunks before have all been applied and the others wait:
-            // this thread has the splitter to itself.
-            lock.unlock();
-            for (const LogLineEvent& event : chunk.events) {
-                apply(event, std::string_view(chunk.text).substr(event.textAt, event.textSize),
-                      report);
-            }
-            lock.lock();
-            m_next = std::max(m_next, chunk.end);
-            m_position = std::max(m_position, std::min(m_next, size));
-            if (chunk.readError != 0) {
-                report.errors.push_back("The log file " + m_logPath + " could not be read: " +
-                                        systemErrorText(chunk.readError) + ".");
-                stopped = true;
-            } else if (chunk.emptyLine) {
-                stop = SplitStop::EmptyLine;
-                stopped = true;
-            }
-            ++applied;
-            turn.notify_all();
         }
     };
-
-    const unsigned threadCount = static_cast<unsigned>(
-        std::min<std::uint64_t>(m_threads, std::max<std::uint64_t>(chunkCount, 1)));
     std::vector<std::thread> threads;
     threads.reserve(threadCount);
     for (unsigned i = 0; i < threadCount; ++i) {
-        threads.emplace_back(work);
+        threads.emplace_back(read);
     }
-    {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            if (turn.wait_for(lock, progressInterval,
-                              [&] { return applied == chunkCount || stopped; })) {
-                break;
-            }
-            const std::uint64_t position = m_position;
-            lock.unlock();
-            const bool goOn = !progress || progress(position, m_size);
-            lock.lock();
-            if (!goOn) {
-                if (applied < chunkCount && !stopped) {
+
+    SplitStop stop = SplitStop::EndOfLog;
+    auto lastProgress = std::chrono::steady_clock::now();
+    while (applied < chunkCount) {
+        Chunk chunk;
+        {
+            std::unique_lock lock(mutex);
+            Slot& slot = slots[static_cast<std::size_t>(applied % window)];
+            if (!resultReady.wait_for(lock, progressInterval, [&] { return slot.ready; })) {
+                lock.unlock();
+                if (progress && !progress(m_position, m_size)) {
                     stop = SplitStop::Cancelled;
-                    stopped = true;
-                    turn.notify_all();
+                    break;
                 }
+                lastProgress = std::chrono::steady_clock::now();
+                continue;
+            }
+            chunk = std::move(slot.chunk);
+            slot.ready = false;
+        }
+        for (const LogLineEvent& event : chunk.events) {
+            apply(event, std::string_view(chunk.text).substr(event.textAt, event.textSize), report);
+        }
+        m_next = std::max(m_next, chunk.end);
+        m_position = std::max(m_position, std::min(m_next, size));
+        {
+            const std::lock_guard lock(mutex);
+            ++applied;
+        }
+        slotFree.notify_one(); // one slot is free
+        if (chunk.readError != 0) {
+            report.errors.push_back("The log file " + m_logPath + " could not be read: " +
+                                    systemErrorText(chunk.readError) + ".");
+            break;
+        }
+        if (chunk.emptyLine) {
+            stop = SplitStop::EmptyLine;
+            break;
+        }
+        if (progress && std::chrono::steady_clock::now() - lastProgress >= progressInterval) {
+            if (!progress(m_position, m_size)) {
+                stop = applied < chunkCount ? SplitStop::Cancelled : SplitStop::EndOfLog;
                 break;
             }
+            lastProgress = std::chrono::steady_clock::now();
         }
     }
+    {
+        const std::lock_guard lock(mutex);
+        stopped = true;
+    }
+    slotFree.notify_all();
     for (std::thread& thread : threads) {
         thread.join();
     }

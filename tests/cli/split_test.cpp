@@ -1,5 +1,6 @@
 #include "cli_fixture.h"
 
+#include "data/full_disk.h"
 #include "data/safe_write.h"
 #include "data/temporary_files.h"
 #include "tools/log_split.h"
@@ -324,31 +325,9 @@ TEST_F(SplitVerbTest, RefusalsAndFailuresAreNamedAndExitNonZero) {
     }
 }
 
-// Every write to the files of one name fails, as on a full disk.
-class FullDisk : public FileOperations {
-public:
-    int createNew(const std::string& path, int& handle) override {
-        const int error = FileOperations::createNew(path, handle);
-        if (error == 0 && path.find("slash_data.txt") != std::string::npos) {
-            m_full = handle;
-        }
-        return error;
-    }
-    int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
-        if (handle == m_full) {
-            written = 0;
-            return ENOSPC;
-        }
-        return FileOperations::write(handle, data, size, written);
-    }
-
-private:
-    int m_full = -1;
-};
-
 TEST_F(SplitVerbTest, AFileThatCannotBeWrittenFailsTheSplitAndPrintsNoStatistics) {
     writeBytes((fs::path(cliDir()) / "slash_stats.txt").string(), "an older result");
-    FullDisk disk;
+    FullDisk disk("slash_data.txt");
     const ScopedFileOperations scope(disk);
     for (bool asJson : {false, true}) {
         std::vector<std::string> arguments = {"split", logPath,        "--name",

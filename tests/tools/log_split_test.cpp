@@ -1,5 +1,6 @@
 #include "tools/log_split.h"
 
+#include "data/full_disk.h"
 #include "data/safe_write.h"
 #include "data/temp_dir.h"
 
@@ -17,6 +18,7 @@
 namespace hiltmark {
 namespace {
 
+using test::FullDisk;
 using test::readBytes;
 using test::TempDir;
 using test::writeBytes;
@@ -393,31 +395,9 @@ TEST_F(SplitTest, FailuresAreReported) {
     EXPECT_EQ(outputFiles(), (std::set<std::string>{"kick_data.txt", "slash_stats.txt"}));
 }
 
-// Writes to the twentieth file made fail as on a full disk.
-class FullDisk : public FileOperations {
-public:
-    int createNew(const std::string& path, int& handle) override {
-        const int error = FileOperations::createNew(path, handle);
-        if (error == 0 && path.find("kick_data.txt") != std::string::npos) {
-            m_full = handle;
-        }
-        return error;
-    }
-    int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
-        if (handle == m_full) {
-            written = 0;
-            return ENOSPC;
-        }
-        return FileOperations::write(handle, data, size, written);
-    }
-
-private:
-    int m_full = -1;
-};
-
 TEST_F(SplitTest, AFileThatCannotBeWrittenFailsTheRunAndChangesNothing) {
     writeBytes(out("kick_data.txt"), "an older result");
-    FullDisk disk;
+    FullDisk disk("kick_data.txt");
     const ScopedFileOperations scope(disk);
     auto splitter = open(lines(
         {"You kick a rat for 5 points of damage.", "", "You kick a rat for 6 points of damage."}));
