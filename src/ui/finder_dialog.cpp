@@ -5,7 +5,6 @@
 #include "tools/finder_lines.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"
-#include "ui/platform/wait_cursor.h"
 #include "ui/weapon_editor_dialog.h"
 #include "ui_finder_dialog.h"
 
@@ -13,6 +12,8 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include <chrono>
+#include <exception>
 #include <string>
 
 namespace hiltmark::ui {
@@ -68,7 +69,9 @@ FinderDialog::FinderDialog(const QString& primaryDpm, const QString& offHandDpm,
             &FinderDialog::openSelectedResult);
 }
 
-FinderDialog::~FinderDialog() = default;
+FinderDialog::~FinderDialog() {
+    stopSearch();
+}
 
 FinderQuery FinderDialog::readQuery() const {
     const ::Ui::FinderDialog& ui = *m_ui;
@@ -97,6 +100,7 @@ FinderQuery FinderDialog::readQuery() const {
 }
 
 void FinderDialog::onCriterionChanged() {
+    stopSearch();
     m_ui->resultList->clear();
     const bool twoHandersAllowed = !m_ui->offRadio->isChecked();
     m_ui->twoSlashCheck->setEnabled(twoHandersAllowed);
@@ -105,15 +109,83 @@ void FinderDialog::onCriterionChanged() {
 }
 
 void FinderDialog::search() {
+    stopSearch();
     m_ui->resultList->clear();
     const FinderQuery query = readQuery();
-    std::vector<FinderResult> results;
+    const std::uint64_t generation = ++m_generation;
+    m_running = query.search;
+    // The weapon list, the profile copy, the settings and the hands' weapons
+    // stay as they are while the dialog is open.
+    m_worker = std::jthread([this, query, generation](std::stop_token stop) {
+        WorkThreads threads;
+        threads.stop = stop;
+        std::vector<FinderResult> results;
+        try {
+            results = runFinder(weaponList(), m_profile, m_primaryWeapon, m_offHandWeapon,
+                                m_settings, query, threads);
+        } catch (const std::exception&) {
+            results.clear(); // out of memory: an empty list
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            if (stop.stop_requested()) {
+                return;
+            }
+            m_results = std::move(results);
+        }
+        m_ended.notify_all();
+        QMetaObject::invokeMethod(
+            this, [this, generation] { takeResults(generation); }, Qt::QueuedConnection);
+    });
+    // Within a frame the results show at once, as if the search had run here.
+    constexpr std::chrono::milliseconds frame(16);
+    bool ended = false;
     {
         const WaitCursor wait;
-        results =
-            runFinder(weaponList(), m_profile, m_primaryWeapon, m_offHandWeapon, m_settings, query);
+        std::unique_lock lock(m_mutex);
+        ended = m_ended.wait_for(lock, frame, [this] { return m_results.has_value(); });
     }
-    showResults(results, query.search);
+    if (ended) {
+        takeResults(generation);
+    } else {
+        m_waitCursor.emplace();
+    }
+}
+
+void FinderDialog::waitForSearch() {
+    if (!m_worker.joinable()) {
+        return;
+    }
+    {
+        std::unique_lock lock(m_mutex);
+        m_ended.wait(lock, [this] { return m_results.has_value(); });
+    }
+    takeResults(m_generation);
+}
+
+void FinderDialog::takeResults(std::uint64_t generation) {
+    std::optional<std::vector<FinderResult>> results;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (generation != m_generation || !m_results) {
+            return;
+        }
+        results = std::move(m_results);
+        m_results.reset();
+    }
+    m_worker.join(); // it has ended but for its last call
+    m_waitCursor.reset();
+    showResults(*results, m_running);
+}
+
+void FinderDialog::stopSearch() {
+    if (m_worker.joinable()) {
+        m_worker.request_stop();
+        m_worker.join();
+    }
+    const std::lock_guard lock(m_mutex);
+    m_results.reset();
+    m_waitCursor.reset();
 }
 
 void FinderDialog::showResults(const std::vector<FinderResult>& results, FinderSearch search) {

@@ -4,11 +4,17 @@
 #include "engine/settings.h"
 #include "engine/weapon.h"
 #include "tools/finder_search.h"
+#include "ui/platform/wait_cursor.h"
 
 #include <QDialog>
 #include <QString>
 
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace Ui {
@@ -26,6 +32,12 @@ namespace hiltmark::ui {
 // The dialog keeps its own copy of the profile; it reads its controls into a
 // FinderQuery and shows what the core's search returns. Nothing is handed
 // back to the main window.
+//
+// A search runs off the window's thread. One that ends within a frame shows
+// its results at once; a longer one shows them when it ends, with the wait
+// cursor meanwhile, and the window stays live. A new Go, a changed criterion
+// or the closing of the window stops the search that runs, whose results are
+// then never shown: the list shows the latest search only.
 class FinderDialog : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +51,8 @@ public:
 
     // Go: empties the list and shows the search's results and their count.
     void search();
+    // Waits for the search that runs, if any, and shows its results.
+    void waitForSearch();
     // Save: the lines as shown to a file the user picks; a failed write is
     // reported and leaves any old file as it was.
     void save();
@@ -57,12 +71,27 @@ private:
     // the off-hand search is chosen, disables the two-handed type boxes.
     void onCriterionChanged();
     void showResults(const std::vector<FinderResult>& results, FinderSearch search);
+    // Shows the results of the search of that number, if it is the latest and
+    // has ended and they are not shown yet.
+    void takeResults(std::uint64_t generation);
+    // Stops the search that runs and forgets its results.
+    void stopSearch();
 
     std::unique_ptr<::Ui::FinderDialog> m_ui;
     CharacterProfile m_profile;
     const Weapon* m_primaryWeapon;
     const Weapon* m_offHandWeapon;
     const CalcSettings& m_settings;
+
+    // The search that runs: its number, its kind, and its results once it
+    // ends (guarded by m_mutex).
+    std::jthread m_worker;
+    std::uint64_t m_generation = 0;
+    FinderSearch m_running = FinderSearch::PrimaryHand;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    std::optional<std::vector<FinderResult>> m_results;
+    std::optional<WaitCursor> m_waitCursor;
 };
 
 } // namespace hiltmark::ui
