@@ -15,11 +15,11 @@
 #include "../tests/tools/finder_literal.h"
 #include "tools/finder_search.h"
 
+#include "fastest_runs.h"
+
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -190,24 +190,6 @@ BENCHMARK(BM_BothHandsLiteral)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kM
 BENCHMARK(BM_PrimaryHand)->ArgsProduct({{sizes[2]}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimaryHandByName)->ArgsProduct({{sizes[2]}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// Keeps the fastest real time of each benchmark's runs for the summary,
-// besides printing them.
-class KeepingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                const double ms = run.GetAdjustedRealTime() /
-                                  (run.time_unit == benchmark::kMillisecond ? 1.0 : 1e6);
-                const auto [kept, first] = milliseconds.emplace(run.benchmark_name(), ms);
-                kept->second = std::min(kept->second, ms);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> milliseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,7 +197,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    KeepingReporter reporter;
+    bench::FastestRuns reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -225,13 +207,13 @@ int main(int argc, char** argv) {
                 cores);
     for (const int size : sizes) {
         const std::string name = "BM_BothHandsFast/" + std::to_string(size);
-        const auto many = reporter.milliseconds.find(name + "/0");
-        const auto one = reporter.milliseconds.find(name + "/1");
-        if (many == reporter.milliseconds.end() || one == reporter.milliseconds.end()) {
+        const double many = reporter.milliseconds(name + "/0/repeats:3");
+        const double one = reporter.milliseconds(name + "/1/repeats:3");
+        if (many < 0 || one < 0) {
             continue;
         }
         std::printf("  %7d weapons  %8.2f ms on %u threads  %8.2f ms on one  speed-up %.1f x\n",
-                    size, many->second, cores, one->second, one->second / many->second);
+                    size, many, cores, one, one / many);
     }
     return 0;
 }

@@ -36,16 +36,12 @@ MainWeaponFilter::MainWeaponFilter(bool restrictToClass, std::uint32_t classMask
       excludeSuppressed(excludeSuppressed) {}
 
 std::unique_ptr<WeaponResult> MainWeaponFilter::accept(const Weapon& weapon) {
-    if (restrictToClass && (classMask & weapon.usableBy) == 0) {
-        return nullptr;
-    }
-    if (excludeInactive && weapon.noLongerDropped) {
-        return nullptr;
-    }
-    if (excludeSuppressed && weapon.suppress) {
-        return nullptr;
-    }
-    return std::make_unique<WeaponResult>(weapon);
+    return passes(weapon) ? std::make_unique<WeaponResult>(weapon) : nullptr;
+}
+
+bool MainWeaponFilter::passes(const Weapon& weapon) const {
+    return !(restrictToClass && (classMask & weapon.usableBy) == 0) &&
+           !(excludeInactive && weapon.noLongerDropped) && !(excludeSuppressed && weapon.suppress);
 }
 
 bool offeredForPrimaryHand(const Weapon& weapon) {

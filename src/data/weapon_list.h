@@ -63,6 +63,8 @@ public:
     MainWeaponFilter(bool restrictToClass, std::uint32_t classMask, bool excludeInactive,
                      bool excludeSuppressed);
     std::unique_ptr<WeaponResult> accept(const Weapon& weapon) override;
+    // The same test without a result.
+    bool passes(const Weapon& weapon) const;
 
     bool restrictToClass;
     std::uint32_t classMask;

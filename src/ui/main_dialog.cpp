@@ -320,7 +320,8 @@ void MainDialog::startUp() {
     m_ui->restrictClassCheck->setChecked(true);
     m_ui->restrictActiveCheck->setChecked(true);
     m_ui->restrictUnsuppressedCheck->setChecked(true);
-    reloadWeaponList();
+    // The selectors are still empty and point into nothing.
+    reloadWeaponList(Refill::Later);
     fillHasteList();
     m_ui->primaryInfoButton->setEnabled(false);
     m_ui->offInfoButton->setEnabled(false);
@@ -353,7 +354,7 @@ void MainDialog::findWeaponsCommand() {
     dialog.exec();
 }
 
-void MainDialog::reloadWeaponList() {
+void MainDialog::reloadWeaponList(Refill refill) {
     // The selectors point into the list, so they are refilled before any
     // message box runs an event loop; the bad records are then shown in file
     // order, once the wait cursor is gone.
@@ -362,7 +363,9 @@ void MainDialog::reloadWeaponList() {
         const WaitCursor wait;
         loadWeaponList(
             [&badRecords](const std::string& message) { badRecords.push_back(message); });
-        fillWeaponLists();
+        if (refill == Refill::Selectors) {
+            fillWeaponLists();
+        }
     }
     for (const std::string& message : badRecords) {
         showMessage(this, fromDataText(message), MessageIcon::Warning);
@@ -405,14 +408,16 @@ void MainDialog::fillWeaponLists() {
     MainWeaponFilter filter(m_ui->restrictClassCheck->isChecked(), m_profile.classBit,
                             m_ui->restrictActiveCheck->isChecked(),
                             m_ui->restrictUnsuppressedCheck->isChecked());
-    ResultList accepted;
-    filterAndSort(weaponList(), filter, nullptr, accepted);
+    const WeaponList& list = weaponList();
     std::vector<const Weapon*> primary;
     std::vector<const Weapon*> off;
-    primary.reserve(accepted.size());
-    off.reserve(accepted.size());
-    for (const auto& result : accepted) {
-        const Weapon* w = result->weapon;
+    primary.reserve(list.count());
+    off.reserve(list.count());
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const Weapon* w = &list.at(i);
+        if (!filter.passes(*w)) {
+            continue;
+        }
         if (offeredForPrimaryHand(*w)) {
             primary.push_back(w);
         }
