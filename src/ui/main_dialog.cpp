@@ -37,7 +37,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 
 #include <vector>
 
@@ -68,32 +67,6 @@ void setRating(QLineEdit* field, double value) {
 
 void setPercent(QLineEdit* field, int value) {
     field->setText(fromDataText(formatText(percentFormat.data(), value)));
-}
-
-// Fills a selector in one model insertion: per-item insertion into a combo
-// box notifies its view and completer once per row, which a weapon list of
-// thousands makes slow.
-void fillSelector(QComboBox* selector, const std::vector<const Weapon*>& weapons, bool withFist) {
-    const QSignalBlocker blocker(selector);
-    selector->clear();
-    QList<QStandardItem*> items;
-    items.reserve(static_cast<qsizetype>(weapons.size()) + 2);
-    auto add = [&items](const QString& text, const Weapon* weapon) {
-        auto* item = new QStandardItem(text);
-        item->setData(QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(weapon)),
-                      weaponRole);
-        items.append(item);
-    };
-    add(fromDataText(noneLabel), nullptr);
-    if (withFist) {
-        add(fromDataText(fistLabel), nullptr);
-    }
-    for (const Weapon* w : weapons) {
-        add(fromDataText(w->name), w);
-    }
-    auto* model = qobject_cast<QStandardItemModel*>(selector->model());
-    model->invisibleRootItem()->appendRows(items);
-    selector->setCurrentIndex(-1);
 }
 
 // The first entry whose text equals the name, letter case ignored; -1 when
@@ -425,8 +398,12 @@ void MainDialog::fillWeaponLists() {
             off.push_back(w);
         }
     }
-    fillSelector(m_ui->primaryCombo, primary, monk);
-    fillSelector(m_ui->offCombo, off, monk);
+    std::vector<std::string_view> labels{noneLabel};
+    if (monk) {
+        labels.push_back(fistLabel);
+    }
+    fillWeaponSelector(m_ui->primaryCombo, labels, std::move(primary), weaponRole);
+    fillWeaponSelector(m_ui->offCombo, labels, std::move(off), weaponRole);
 }
 
 void MainDialog::readProfileFields() {
