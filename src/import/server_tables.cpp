@@ -264,14 +264,16 @@ public:
                    ", which the import needs. Is it the server's " +
                    (m_table == ServerTable::Items ? "items" : "spells_new") + " table?";
         }
+        // The rows are taken apart up to the last column read.
+        m_reader.keepFields(*std::max_element(index.begin(), index.end()) + 1);
         std::size_t rows = 0;
         while (m_reader.next(row)) {
             if (++rows % 512 == 0) {
                 tick();
             }
-            if (row.fields.size() != header.count()) {
-                skip(row.line, formatText("holds %zu fields where the header names %zu",
-                                          row.fields.size(), header.count()));
+            if (row.count != header.count()) {
+                skip(row.line, formatText("holds %zu fields where the header names %zu", row.count,
+                                          header.count()));
                 continue;
             }
             if (readRow(row, index)) {
@@ -423,12 +425,13 @@ private:
         const bool melee = n[ItemClass] == 0 && type && n[Damage] > 0 && n[Delay] > 0 &&
                            (classes & ratedClasses) != 0 &&
                            (slots & (primarySlot | secondarySlot)) != 0;
+        if (!melee && haste <= 0) {
+            return; // neither a weapon nor a haste item: nothing of it is kept
+        }
         const std::string& name = t[ItemName - ItemNumberCount];
         const std::string itemNumber = formatText("server item %lld", n[ItemId]);
         if (!melee) {
-            if (haste > 0) {
-                result.hasteItems.push_back({name, haste * 0.01, slotText(slots) + itemNumber});
-            }
+            result.hasteItems.push_back({name, haste * 0.01, slotText(slots) + itemNumber});
             return;
         }
 
