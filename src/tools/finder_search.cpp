@@ -74,9 +74,9 @@ RatedFields ratedFieldsOf(const Weapon& w) {
             .modStr = w.modStr};
 }
 
-// The pieces to cut work into: a few per thread to even out pieces that take
-// longer than others, and none for one thread, which then does the work as it
-// comes, in one piece.
+// How many pieces to cut work into: a few per thread, to even out pieces that
+// take longer than others, and a single one for one thread, which then does
+// the work whole, in the order it comes.
 std::size_t slicesFor(unsigned threads) {
     return threads <= 1 ? 1 : std::size_t{threads} * 4;
 }
