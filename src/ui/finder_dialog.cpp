@@ -20,8 +20,6 @@ namespace hiltmark::ui {
 
 namespace {
 
-constexpr int weaponRole = Qt::UserRole;
-
 std::int32_t numberIn(const QLineEdit* field) {
     return readNumberField(toDataText(field->text()));
 }
@@ -50,6 +48,9 @@ FinderDialog::FinderDialog(const QString& primaryDpm, const QString& offHandDpm,
     ui.primaryEdit->setText(primaryDpm);
     ui.offEdit->setText(offHandDpm);
     ui.bothEdit->setText(totalDpm);
+    // Every line is one line of text in one font: the list need not measure
+    // each of tens of thousands before it can paint.
+    ui.resultList->setUniformItemSizes(true);
 
     const QList<QAbstractButton*> criteria{
         ui.oneSlashCheck,  ui.twoSlashCheck,  ui.oneBluntCheck, ui.twoBluntCheck,
@@ -101,7 +102,7 @@ FinderQuery FinderDialog::readQuery() const {
 
 void FinderDialog::onCriterionChanged() {
     stopSearch();
-    m_ui->resultList->clear();
+    clearResults();
     const bool twoHandersAllowed = !m_ui->offRadio->isChecked();
     m_ui->twoSlashCheck->setEnabled(twoHandersAllowed);
     m_ui->twoBluntCheck->setEnabled(twoHandersAllowed);
@@ -110,21 +111,25 @@ void FinderDialog::onCriterionChanged() {
 
 void FinderDialog::search() {
     stopSearch();
-    m_ui->resultList->clear();
+    clearResults();
     const FinderQuery query = readQuery();
     const std::uint64_t generation = ++m_generation;
-    m_running = query.search;
     // The weapon list, the profile copy, the settings and the hands' weapons
     // stay as they are while the dialog is open.
     m_worker = std::jthread([this, query, generation](std::stop_token stop) {
         WorkThreads threads;
         threads.stop = stop;
-        std::vector<FinderResult> results;
+        // The lines are made here too, so the window's thread only shows them.
+        ShownResults results;
         try {
-            results = runFinder(weaponList(), m_profile, m_primaryWeapon, m_offHandWeapon,
-                                m_settings, query, threads);
+            for (const FinderResult& result :
+                 runFinder(weaponList(), m_profile, m_primaryWeapon, m_offHandWeapon, m_settings,
+                           query, threads)) {
+                results.lines.append(fromDataText(finderLine(result, query.search)));
+                results.weapons.push_back(result.weapon);
+            }
         } catch (const std::exception&) {
-            results.clear(); // out of memory: an empty list
+            results = {}; // out of memory: an empty list
         }
         {
             const std::lock_guard lock(m_mutex);
@@ -164,7 +169,7 @@ void FinderDialog::waitForSearch() {
 }
 
 void FinderDialog::takeResults(std::uint64_t generation) {
-    std::optional<std::vector<FinderResult>> results;
+    std::optional<ShownResults> results;
     {
         const std::lock_guard lock(m_mutex);
         if (generation != m_generation || !m_results) {
@@ -175,7 +180,12 @@ void FinderDialog::takeResults(std::uint64_t generation) {
     }
     m_worker.join(); // it has ended but for its last call
     m_waitCursor.reset();
-    showResults(*results, m_running);
+    showResults(std::move(*results));
+}
+
+void FinderDialog::clearResults() {
+    m_ui->resultList->clear();
+    m_shownWeapons.clear();
 }
 
 void FinderDialog::stopSearch() {
@@ -188,16 +198,11 @@ void FinderDialog::stopSearch() {
     m_waitCursor.reset();
 }
 
-void FinderDialog::showResults(const std::vector<FinderResult>& results, FinderSearch search) {
-    QListWidget* list = m_ui->resultList;
-    list->setUpdatesEnabled(false);
-    for (const FinderResult& result : results) {
-        auto* line = new QListWidgetItem(fromDataText(finderLine(result, search)));
-        line->setData(weaponRole, QVariant::fromValue(reinterpret_cast<quintptr>(result.weapon)));
-        list->addItem(line);
-    }
-    list->setUpdatesEnabled(true);
-    m_ui->resultsLabel->setText(fromDataText(finderCountLabel(results.size())));
+void FinderDialog::showResults(ShownResults&& results) {
+    // One insertion of every line.
+    m_ui->resultList->addItems(results.lines);
+    m_shownWeapons = std::move(results.weapons);
+    m_ui->resultsLabel->setText(fromDataText(finderCountLabel(m_shownWeapons.size())));
 }
 
 void FinderDialog::save() {
@@ -225,10 +230,9 @@ void FinderDialog::openSelectedResult() {
     if (selected.isEmpty()) {
         return;
     }
-    const auto* weapon =
-        reinterpret_cast<const Weapon*>(selected.constFirst()->data(weaponRole).value<quintptr>());
-    if (weapon != nullptr) {
-        showInformation(*weapon);
+    const auto row = static_cast<std::size_t>(m_ui->resultList->row(selected.constFirst()));
+    if (row < m_shownWeapons.size() && m_shownWeapons[row] != nullptr) {
+        showInformation(*m_shownWeapons[row]);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <condition_variable>
 #include <cstdint>
@@ -70,7 +71,14 @@ private:
     // Any change of a criterion empties the list (the count stays) and, while
     // the off-hand search is chosen, disables the two-handed type boxes.
     void onCriterionChanged();
-    void showResults(const std::vector<FinderResult>& results, FinderSearch search);
+    // A search's lines as the list shows them, and the weapon of each.
+    struct ShownResults {
+        QStringList lines;
+        std::vector<const Weapon*> weapons;
+    };
+    void showResults(ShownResults&& results);
+    // Empties the list.
+    void clearResults();
     // Shows the results of the search of that number, if it is the latest and
     // has ended and they are not shown yet.
     void takeResults(std::uint64_t generation);
@@ -83,14 +91,16 @@ private:
     const Weapon* m_offHandWeapon;
     const CalcSettings& m_settings;
 
-    // The search that runs: its number, its kind, and its results once it
-    // ends (guarded by m_mutex).
+    // The weapon of each line of the list.
+    std::vector<const Weapon*> m_shownWeapons;
+
+    // The search that runs: its number, and its results once it ends
+    // (guarded by m_mutex).
     std::jthread m_worker;
     std::uint64_t m_generation = 0;
-    FinderSearch m_running = FinderSearch::PrimaryHand;
     std::mutex m_mutex;
     std::condition_variable m_ended;
-    std::optional<std::vector<FinderResult>> m_results;
+    std::optional<ShownResults> m_results;
     std::optional<WaitCursor> m_waitCursor;
 };
 
