@@ -14,6 +14,7 @@
 #include <span>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 namespace hiltmark {
 
@@ -231,6 +232,36 @@ std::string quotedField(std::string_view raw) {
     return "\"" + text + "\"";
 }
 
+// The text columns of a row: the key ones made as the row is read, the
+// others when they are first asked for, so a row the import passes over
+// costs no text it does not use. Valid until the next row is read.
+class RowTexts {
+public:
+    explicit RowTexts(std::size_t count) : m_raw(count), m_texts(count), m_made(count) {}
+
+    void setMade(std::size_t i, std::string text) {
+        m_texts[i] = std::move(text);
+        m_made[i] = true;
+    }
+    void setRaw(std::size_t i, std::string_view raw) {
+        m_raw[i] = raw;
+        m_made[i] = false;
+    }
+
+    const std::string& operator[](std::size_t i) const {
+        if (!m_made[i]) {
+            m_texts[i] = importedText(m_raw[i]);
+            m_made[i] = true;
+        }
+        return m_texts[i];
+    }
+
+private:
+    std::vector<std::string_view> m_raw;
+    mutable std::vector<std::string> m_texts;
+    mutable std::vector<bool> m_made;
+};
+
 // Reads one table: the header, then every row whose fields the columns can
 // be read from; each such row goes to the visitor with its numbers and texts.
 // Rows that cannot be read are reported and left out. Returns the error that
@@ -277,8 +308,7 @@ public:
                 continue;
             }
             if (readRow(row, index)) {
-                visit(row.line, std::span<const long long>(m_numbers),
-                      std::span<const std::string>(m_texts));
+                visit(row.line, std::span<const long long>(m_numbers), std::as_const(m_texts));
             }
         }
         if (m_reader.failed()) {
@@ -304,8 +334,13 @@ private:
                 }
                 m_numbers[c] = *value;
             } else {
-                m_texts[c - m_numberCount] = importedText(raw);
-                if (m_columns[c].key && m_texts[c - m_numberCount].empty()) {
+                const std::size_t text = c - m_numberCount;
+                if (!m_columns[c].key) {
+                    m_texts.setRaw(text, raw);
+                    continue;
+                }
+                m_texts.setMade(text, importedText(raw));
+                if (m_texts[text].empty()) {
                     skip(row.line, "has no value in \"" + std::string(m_columns[c].name) + "\"");
                     return false;
                 }
@@ -328,7 +363,7 @@ private:
     std::size_t m_numberCount;
     std::vector<ImportReport>& m_reports;
     std::vector<long long> m_numbers;
-    std::vector<std::string> m_texts;
+    RowTexts m_texts;
 };
 
 using SpellTable = std::unordered_map<long long, Spell>;
@@ -367,7 +402,7 @@ private:
         const std::vector<Column>& columns = spellColumns();
         TableReader table(reader, ServerTable::Spells, columns, SpellNumberCount, reports);
         return table.read(
-            [&](std::size_t line, std::span<const long long> n, std::span<const std::string> t) {
+            [&](std::size_t line, std::span<const long long> n, const RowTexts& t) {
                 Spell spell;
                 spell.id = n[SpellId];
                 spell.name = t[SpellName - SpellNumberCount];
@@ -407,11 +442,11 @@ private:
     std::string readItems(TsvReader& reader, ServerImport& result) {
         TableReader table(reader, ServerTable::Items, itemColumns, ItemNumberCount, result.reports);
         return table.read([&](std::size_t line, std::span<const long long> n,
-                              std::span<const std::string> t) { readItem(line, n, t, result); },
+                              const RowTexts& t) { readItem(line, n, t, result); },
                           [&] { report(m_spellBytes + reader.bytesRead()); });
     }
 
-    void readItem(std::size_t line, std::span<const long long> n, std::span<const std::string> t,
+    void readItem(std::size_t line, std::span<const long long> n, const RowTexts& t,
                   ServerImport& result) const {
         double haste = 0.0;
         if (n[WornType] == 2 && n[WornEffect] > 0) {
