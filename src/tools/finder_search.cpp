@@ -509,10 +509,20 @@ std::vector<FinderResult> findForBothHands(const WeaponList& list, const Charact
     }
     std::vector<Candidate> candidates = joined(std::move(candidateParts));
 
-    const std::vector<Kind> kinds = kindsOf(kindParts, firsts, candidates, threshold, count);
-    if (!kinds.empty() && !stop.stop_requested()) {
-        const std::vector<PartnerGroup> groups =
-            partnerGroups(joined(std::move(partnerParts)), list, count);
+    // The kinds and the partner groups are made side by side; they need
+    // nothing of each other.
+    std::vector<Kind> kinds;
+    std::vector<PartnerGroup> groups;
+    const bool anyWaits = std::any_of(kindParts.begin(), kindParts.end(),
+                                      [](const SliceKinds& part) { return !part.empty(); });
+    if (anyWaits && !stop.stop_requested()) {
+        forEachItem(2, count, [&](std::size_t item) {
+            if (item == 0) {
+                kinds = kindsOf(kindParts, firsts, candidates, threshold, count);
+            } else {
+                groups = partnerGroups(joined(std::move(partnerParts)), list, count);
+            }
+        });
         pairKinds(candidates, kinds, groups, list, partnerFilter, threshold, count, stop);
     }
     if (stop.stop_requested()) {
