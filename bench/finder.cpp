@@ -1,4 +1,4 @@
-// The weapon finder over generated weapon files of 2,000 and 10,000 weapons
+// The weapon finder over generated weapon files of 1,000, 10,000 and 100,000 weapons
 // with the spreads of the real file (three weapons in four without STR, a
 // dozen and a half STR values, worn hastes on one in a hundred, rarer "spell"
 // hastes from a few spells, procs on one in ten): the both-hands search
@@ -10,13 +10,20 @@
 // searches put the era and owned-weapon limits in front of the both-hands
 // search: eras spread over the five and unknown, a quarter of the weapons
 // owned (half of them in the bank).
+//
+// Each search runs on one thread per core and on one thread (the second
+// argument: 0 for the cores, else the threads); the summary at the end gives
+// the fastest of three runs of each, for each size, and the speed-up.
 
 #include "../tests/tools/finder_literal.h"
 #include "tools/finder_candidates.h"
 #include "tools/finder_search.h"
 
+#include "fastest_runs.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <set>
@@ -123,27 +130,38 @@ struct Setup {
     std::vector<OwnedWeapon> owned;
 };
 
-const Setup& setupOf(int count) {
-    static const Setup small(2000);
-    static const Setup large(10000);
-    return count == 2000 ? small : large;
+constexpr int sizes[] = {1000, 10000, 100000};
+
+const Setup& setupOf(std::int64_t count) {
+    static const Setup small(sizes[0]);
+    static const Setup medium(sizes[1]);
+    static const Setup large(sizes[2]);
+    return count == sizes[0] ? small : count == sizes[1] ? medium : large;
+}
+
+// The second argument: 0 for one thread per core, or the number of threads.
+WorkThreads threadsOf(const benchmark::State& state) {
+    WorkThreads threads;
+    threads.count = static_cast<unsigned>(state.range(1));
+    return threads;
 }
 
 void BM_BothHandsFast(benchmark::State& state) {
-    const Setup& s = setupOf(static_cast<int>(state.range(0)));
+    const Setup& s = setupOf(state.range(0));
     std::size_t found = 0;
     for (auto _ : state) {
         const auto results = findForBothHands(s.list, s.profile, s.settings, s.criteria,
-                                              s.threshold, FinderOrder::Rating);
+                                              s.threshold, FinderOrder::Rating, threadsOf(state));
         found = results.size();
         benchmark::DoNotOptimize(results.data());
     }
     state.counters["found"] = static_cast<double>(found);
     state.counters["kinds"] = static_cast<double>(s.kinds);
+    state.counters["threads"] = threadCount(threadsOf(state));
 }
 
 void BM_BothHandsLiteral(benchmark::State& state) {
-    const Setup& s = setupOf(static_cast<int>(state.range(0)));
+    const Setup& s = setupOf(state.range(0));
     std::size_t found = 0;
     for (auto _ : state) {
         const auto results = test::findForBothHandsLiterally(
@@ -155,22 +173,23 @@ void BM_BothHandsLiteral(benchmark::State& state) {
 }
 
 void BM_PrimaryHand(benchmark::State& state) {
-    const Setup& s = setupOf(static_cast<int>(state.range(0)));
+    const Setup& s = setupOf(state.range(0));
     std::size_t found = 0;
     for (auto _ : state) {
         const auto results =
             findForOneHand(s.list, s.profile, s.settings, s.criteria, RatedHand::Primary,
-                           s.threshold / 2, nullptr, FinderOrder::Rating);
+                           s.threshold / 2, nullptr, FinderOrder::Rating, threadsOf(state));
         found = results.size();
         benchmark::DoNotOptimize(results.data());
     }
     state.counters["found"] = static_cast<double>(found);
+    state.counters["threads"] = threadCount(threadsOf(state));
 }
 
 // The both-hands search with the limits of the range: 0 the era up to
 // Velious, 1 that and the owned weapons with the bank.
 void BM_BothHandsLimited(benchmark::State& state) {
-    const Setup& s = setupOf(10000);
+    const Setup& s = setupOf(sizes[1]);
     CandidateLimits limits;
     limits.eraUpTo = Era::Velious;
     if (state.range(0) == 1) {
@@ -181,17 +200,59 @@ void BM_BothHandsLimited(benchmark::State& state) {
     query.threshold = s.threshold;
     std::size_t found = 0;
     for (auto _ : state) {
-        const auto results = runLimitedFinder(s.list, s.sources, s.owned, limits, s.profile,
-                                              nullptr, nullptr, s.settings, query);
+        const auto results =
+            runLimitedFinder(s.list, s.sources, s.owned, limits, s.profile, nullptr, nullptr,
+                             s.settings, query, threadsOf(state));
         found = results.size();
         benchmark::DoNotOptimize(results.data());
     }
     state.counters["found"] = static_cast<double>(found);
 }
 
-BENCHMARK(BM_BothHandsFast)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BothHandsLiteral)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrimaryHand)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BothHandsLimited)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void BM_PrimaryHandByName(benchmark::State& state) {
+    const Setup& s = setupOf(state.range(0));
+    for (auto _ : state) {
+        const auto results =
+            findForOneHand(s.list, s.profile, s.settings, s.criteria, RatedHand::Primary, 0,
+                           nullptr, FinderOrder::Alpha, threadsOf(state));
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.counters["threads"] = threadCount(threadsOf(state));
+}
+
+BENCHMARK(BM_BothHandsFast)
+    ->ArgsProduct({{sizes[0], sizes[1], sizes[2]}, {0, 1}})
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BothHandsLiteral)->Arg(sizes[0])->Arg(sizes[1])->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimaryHand)->ArgsProduct({{sizes[2]}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimaryHandByName)->ArgsProduct({{sizes[2]}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BothHandsLimited)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    bench::FastestRuns reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const unsigned cores = threadCount({});
+    std::printf("\nBoth hands, fastest runs, %u threads against one (the target: 100,000 weapons "
+                "under 30 ms on the cores):\n",
+                cores);
+    for (const int size : sizes) {
+        const std::string name = "BM_BothHandsFast/" + std::to_string(size);
+        const double many = reporter.milliseconds(name + "/0/repeats:3");
+        const double one = reporter.milliseconds(name + "/1/repeats:3");
+        if (many < 0 || one < 0) {
+            continue;
+        }
+        std::printf("  %7d weapons  %8.2f ms on %u threads  %8.2f ms on one  speed-up %.1f x\n",
+                    size, many, cores, one, one / many);
+    }
+    return 0;
+}

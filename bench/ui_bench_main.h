@@ -9,7 +9,9 @@
 
 #include <clocale>
 
-inline int runWindowBenchmarks(int argc, char** argv) {
+// Runs with the reporter given, or the console's own.
+inline int runWindowBenchmarks(int argc, char** argv,
+                               benchmark::BenchmarkReporter* reporter = nullptr) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -19,7 +21,7 @@ inline int runWindowBenchmarks(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,9 +1,11 @@
 // The main window with a large weapon list: refilling both weapon selectors
-// (fillWeaponLists) and the start-up to a shown window. A plain addItem fill of
-// the same entries runs beside them as the baseline.
+// (fillWeaponLists) and the start-up to a shown window, with the real weapon
+// file repeated to 100,000 weapons when it is beside the project. A plain
+// addItem fill of the same entries runs beside them as the baseline.
 #include "data/names.h"
 #include "data/weapon_file.h"
 #include "data/weapon_list.h"
+#include "fastest_runs.h"
 #include "ui/main_dialog.h"
 #include "ui/platform/prompter.h"
 #include "ui_bench_main.h"
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,13 +62,39 @@ std::vector<Weapon> makeWeapons(int n) {
     return out;
 }
 
-// A working directory holding a weapon file of n weapons.
+// The real weapons beside the project, repeated with a number after each name
+// of the second and later rounds until there are n; empty when the file is
+// not there.
+std::vector<Weapon> realWeapons(int n) {
+    WeaponList real;
+    readWeaponFile(HILTMARK_SHARED_DATA_DIR "/weapon.takp.txt", real, {});
+    std::vector<Weapon> out;
+    if (real.count() == 0) {
+        return out;
+    }
+    out.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Weapon w = real.at(static_cast<std::size_t>(i) % real.count());
+        const auto round = static_cast<std::size_t>(i) / real.count();
+        if (round > 0) {
+            w.name += " " + std::to_string(round + 1);
+        }
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+// A working directory holding a weapon file of n weapons: the real ones
+// repeated when they are there, made-up ones otherwise.
 class BenchFolder {
 public:
     explicit BenchFolder(int n) {
         m_previous = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
-        const std::vector<Weapon> weapons = makeWeapons(n);
+        std::vector<Weapon> weapons = realWeapons(n);
+        if (weapons.empty()) {
+            weapons = makeWeapons(n);
+        }
         std::vector<const Weapon*> pointers;
         for (const Weapon& w : weapons) {
             pointers.push_back(&w);
@@ -141,10 +170,18 @@ void BM_StartUpToShownWindow(benchmark::State& state) {
     }
     ui::installPrompter(nullptr);
 }
-BENCHMARK(BM_StartUpToShownWindow)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToShownWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return runWindowBenchmarks(argc, argv);
+    hiltmark::bench::FastestRuns reporter;
+    const int status = runWindowBenchmarks(argc, argv, &reporter);
+    const double startUp = reporter.milliseconds("BM_StartUpToShownWindow/100000");
+    if (status == 0 && startUp >= 0) {
+        std::printf("\nStart-up to a shown window with 100,000 weapons: %.1f ms, %.2f of the "
+                    "150 ms target\n",
+                    startUp, startUp / 150.0);
+    }
+    return status;
 }

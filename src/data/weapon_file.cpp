@@ -113,9 +113,9 @@ bool parseWeaponRecord(std::string_view line, Weapon& weapon) {
 
 void readWeaponFile(const std::string& path, WeaponList& list, const BadRecordReporter& reporter) {
     list.clear();
+    Weapon weapon;
     forEachRecordLine(path, [&](std::string_view line) {
-        auto weapon = std::make_unique<Weapon>();
-        if (!parseWeaponRecord(line, *weapon)) {
+        if (!parseWeaponRecord(line, weapon)) {
             if (reporter) {
                 reporter(badRecordMessage(line));
             }

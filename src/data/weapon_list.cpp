@@ -7,12 +7,29 @@
 namespace hiltmark {
 
 std::vector<const Weapon*> WeaponList::pointers() const {
-    std::vector<const Weapon*> out;
-    out.reserve(m_weapons.size());
-    for (const std::unique_ptr<Weapon>& weapon : m_weapons) {
-        out.push_back(weapon.get());
+    return {m_weapons.begin(), m_weapons.end()};
+}
+
+void WeaponList::clear() {
+    m_weapons.clear();
+    m_single.clear();
+    m_blocks.clear();
+    m_usedInBlock = blockSize;
+}
+
+void WeaponList::append(std::unique_ptr<Weapon> weapon) {
+    m_weapons.push_back(weapon.get());
+    m_single.push_back(std::move(weapon));
+}
+
+void WeaponList::append(Weapon&& weapon) {
+    if (m_usedInBlock == blockSize) {
+        m_blocks.push_back(std::make_unique<Weapon[]>(blockSize));
+        m_usedInBlock = 0;
     }
-    return out;
+    Weapon& slot = m_blocks.back()[m_usedInBlock++];
+    slot = std::move(weapon);
+    m_weapons.push_back(&slot);
 }
 
 std::size_t filterAndSort(const WeaponList& list, WeaponPredicate& predicate, ResultSorter* sorter,
@@ -37,16 +54,12 @@ MainWeaponFilter::MainWeaponFilter(bool restrictToClass, std::uint32_t classMask
       excludeSuppressed(excludeSuppressed) {}
 
 std::unique_ptr<WeaponResult> MainWeaponFilter::accept(const Weapon& weapon) {
-    if (restrictToClass && (classMask & weapon.usableBy) == 0) {
-        return nullptr;
-    }
-    if (excludeInactive && weapon.noLongerDropped) {
-        return nullptr;
-    }
-    if (excludeSuppressed && weapon.suppress) {
-        return nullptr;
-    }
-    return std::make_unique<WeaponResult>(weapon);
+    return passes(weapon) ? std::make_unique<WeaponResult>(weapon) : nullptr;
+}
+
+bool MainWeaponFilter::passes(const Weapon& weapon) const {
+    return !(restrictToClass && (classMask & weapon.usableBy) == 0) &&
+           !(excludeInactive && weapon.noLongerDropped) && !(excludeSuppressed && weapon.suppress);
 }
 
 bool offeredForPrimaryHand(const Weapon& weapon) {

@@ -19,12 +19,20 @@ public:
     const Weapon& at(std::size_t index) const { return *m_weapons[index]; }
     // Every weapon in file order, as the writers and the import's merge take them.
     std::vector<const Weapon*> pointers() const;
-    void clear() { m_weapons.clear(); }
-    void append(std::unique_ptr<Weapon> weapon) { m_weapons.push_back(std::move(weapon)); }
+    void clear();
+    void append(std::unique_ptr<Weapon> weapon);
+    // Moves the weapon into blocks the list keeps, so a list read from a file
+    // costs no allocation per weapon beyond its texts.
+    void append(Weapon&& weapon);
     void reserve(std::size_t n) { m_weapons.reserve(n); }
 
 private:
-    std::vector<std::unique_ptr<Weapon>> m_weapons;
+    static constexpr std::size_t blockSize = 1024;
+
+    std::vector<Weapon*> m_weapons;
+    std::vector<std::unique_ptr<Weapon>> m_single;
+    std::vector<std::unique_ptr<Weapon[]>> m_blocks;
+    std::size_t m_usedInBlock = blockSize;
 };
 
 // One accepted weapon. Predicates may hand back derived results that carry
@@ -63,6 +71,8 @@ public:
     MainWeaponFilter(bool restrictToClass, std::uint32_t classMask, bool excludeInactive,
                      bool excludeSuppressed);
     std::unique_ptr<WeaponResult> accept(const Weapon& weapon) override;
+    // The same test without a result.
+    bool passes(const Weapon& weapon) const;
 
     bool restrictToClass;
     std::uint32_t classMask;

@@ -236,11 +236,15 @@ std::string systemErrorText(int error) {
 }
 
 std::string lowerCaseText(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        c = static_cast<char>(lower(static_cast<unsigned char>(c)));
-    }
+    std::string out;
+    appendLowerCaseText(out, text);
     return out;
+}
+
+void appendLowerCaseText(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        out.push_back(static_cast<char>(lower(static_cast<unsigned char>(c))));
+    }
 }
 
 int compareIgnoringCase(std::string_view a, std::string_view b) {

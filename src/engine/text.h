@@ -64,7 +64,11 @@ std::string generalNumber(double value);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 int compareIgnoringCase(std::string_view a, std::string_view b);
-// The text in small letters by the same rule, for keys of names.
+// The text in small letters by the same rule, for keys of names. Such keys,
+// compared byte by byte as std::string_view compares, come in the order of
+// compareIgnoringCase.
 std::string lowerCaseText(std::string_view text);
+// The same appended to out.
+void appendLowerCaseText(std::string& out, std::string_view text);
 
 } // namespace hiltmark

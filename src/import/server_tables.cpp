@@ -16,6 +16,7 @@
 #include <span>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 namespace hiltmark {
 
@@ -265,6 +266,36 @@ bool holdsColumns(const TsvColumns& header, std::span<const Column> columns) {
     });
 }
 
+// The text columns of a row: the key ones made as the row is read, the
+// others when they are first asked for, so a row the import passes over
+// costs no text it does not use. Valid until the next row is read.
+class RowTexts {
+public:
+    explicit RowTexts(std::size_t count) : m_raw(count), m_texts(count), m_made(count) {}
+
+    void setMade(std::size_t i, std::string text) {
+        m_texts[i] = std::move(text);
+        m_made[i] = true;
+    }
+    void setRaw(std::size_t i, std::string_view raw) {
+        m_raw[i] = raw;
+        m_made[i] = false;
+    }
+
+    const std::string& operator[](std::size_t i) const {
+        if (!m_made[i]) {
+            m_texts[i] = importedText(m_raw[i]);
+            m_made[i] = true;
+        }
+        return m_texts[i];
+    }
+
+private:
+    std::vector<std::string_view> m_raw;
+    mutable std::vector<std::string> m_texts;
+    mutable std::vector<bool> m_made;
+};
+
 // Reads one table: the header, then every row whose fields the columns can
 // be read from; each such row goes to the visitor with its numbers and texts.
 // Rows that cannot be read are reported and left out. Returns the error that
@@ -302,19 +333,20 @@ public:
                    ", which the import needs. Is it the server's " +
                    std::string(serverTableName(m_table)) + " table?";
         }
+        // The rows are taken apart up to the last column read.
+        m_reader.keepFields(*std::max_element(index.begin(), index.end()) + 1);
         std::size_t rows = 0;
         while (m_reader.next(row)) {
             if (++rows % 512 == 0) {
                 tick();
             }
-            if (row.fields.size() != header.count()) {
-                skip(row.line, formatText("holds %zu fields where the header names %zu",
-                                          row.fields.size(), header.count()));
+            if (row.count != header.count()) {
+                skip(row.line, formatText("holds %zu fields where the header names %zu", row.count,
+                                          header.count()));
                 continue;
             }
             if (readRow(row, index)) {
-                visit(row.line, std::span<const long long>(m_numbers),
-                      std::span<const std::string>(m_texts));
+                visit(row.line, std::span<const long long>(m_numbers), std::as_const(m_texts));
             }
         }
         if (m_reader.failed()) {
@@ -340,8 +372,13 @@ private:
                 }
                 m_numbers[c] = *value;
             } else {
-                m_texts[c - m_numberCount] = importedText(raw);
-                if (m_columns[c].key && m_texts[c - m_numberCount].empty()) {
+                const std::size_t text = c - m_numberCount;
+                if (!m_columns[c].key) {
+                    m_texts.setRaw(text, raw);
+                    continue;
+                }
+                m_texts.setMade(text, importedText(raw));
+                if (m_texts[text].empty()) {
                     skip(row.line, "has no value in \"" + std::string(m_columns[c].name) + "\"");
                     return false;
                 }
@@ -365,7 +402,7 @@ private:
     std::size_t m_numberCount;
     std::vector<ImportReport>& m_reports;
     std::vector<long long> m_numbers;
-    std::vector<std::string> m_texts;
+    RowTexts m_texts;
 };
 
 using SpellTable = std::unordered_map<long long, Spell>;
@@ -413,7 +450,7 @@ private:
         const std::vector<Column>& columns = spellColumns();
         TableReader table(reader, ServerTable::Spells, columns, SpellNumberCount, reports);
         std::string error = table.read(
-            [&](std::size_t line, std::span<const long long> n, std::span<const std::string> t) {
+            [&](std::size_t line, std::span<const long long> n, const RowTexts& t) {
                 Spell spell;
                 spell.id = n[SpellId];
                 spell.name = t[SpellName - SpellNumberCount];
@@ -456,11 +493,11 @@ private:
     std::string readItems(TsvReader& reader, ServerImport& result) {
         TableReader table(reader, ServerTable::Items, itemColumns, ItemNumberCount, result.reports);
         return table.read([&](std::size_t line, std::span<const long long> n,
-                              std::span<const std::string> t) { readItem(line, n, t, result); },
+                              const RowTexts& t) { readItem(line, n, t, result); },
                           [&] { report(m_spellBytes + reader.bytesRead()); });
     }
 
-    void readItem(std::size_t line, std::span<const long long> n, std::span<const std::string> t,
+    void readItem(std::size_t line, std::span<const long long> n, const RowTexts& t,
                   ServerImport& result) const {
         double haste = 0.0;
         if (n[WornType] == 2 && n[WornEffect] > 0) {
@@ -474,15 +511,18 @@ private:
         const bool melee = n[ItemClass] == 0 && type && n[Damage] > 0 && n[Delay] > 0 &&
                            (classes & ratedClasses) != 0 &&
                            (slots & (primarySlot | secondarySlot)) != 0;
+        // Every weapon-type item is known by its number, so that one owned
+        // but missing from the weapon file can be named.
+        if (n[ItemClass] == 0 && type) {
+            result.sources.items[n[ItemId]].name = t[ItemName - ItemNumberCount];
+        }
+        if (!melee && haste <= 0) {
+            return; // neither a weapon nor a haste item: nothing more of it is kept
+        }
         const std::string& name = t[ItemName - ItemNumberCount];
         const std::string itemNumber = formatText("server item %lld", n[ItemId]);
-        if (n[ItemClass] == 0 && type) {
-            result.sources.items[n[ItemId]].name = name;
-        }
         if (!melee) {
-            if (haste > 0) {
-                result.hasteItems.push_back({name, haste * 0.01, slotText(slots) + itemNumber});
-            }
+            result.hasteItems.push_back({name, haste * 0.01, slotText(slots) + itemNumber});
             return;
         }
 
@@ -567,7 +607,7 @@ bool readItemSources(TsvReader& zoneReader, TsvReader& sourceReader, ServerImpor
     std::map<std::string, Zone> zones;
     TableReader zoneTable(zoneReader, ServerTable::Zones, zoneColumns, ZoneNumberCount, reports);
     error = zoneTable.read(
-        [&](std::size_t, std::span<const long long> n, std::span<const std::string> t) {
+        [&](std::size_t, std::span<const long long> n, const RowTexts& t) {
             const std::string& longName = t[ZoneLongName - ZoneNumberCount];
             zones[t[ZoneShortName - ZoneNumberCount]] = {
                 longName.empty() ? t[ZoneShortName - ZoneNumberCount] : longName, n[ZoneExpansion]};
@@ -580,7 +620,7 @@ bool readItemSources(TsvReader& zoneReader, TsvReader& sourceReader, ServerImpor
     TableReader sourceTable(sourceReader, ServerTable::Sources, sourceColumns, SourceNumberCount,
                             reports);
     error = sourceTable.read(
-        [&](std::size_t line, std::span<const long long> n, std::span<const std::string> t) {
+        [&](std::size_t line, std::span<const long long> n, const RowTexts& t) {
             const auto item = sources.items.find(n[SourceItem]);
             if (item == sources.items.end()) {
                 return;

@@ -120,27 +120,40 @@ bool TsvReader::next(TsvRow& row) {
         }
         const char* field = begin;
         if (!escapes) {
-            // Fields are short: a plain loop beats a call per field.
-            for (const char* p = begin; p < end; ++p) {
+            // Fields are short: a plain loop beats a call per field. Past the
+            // fields kept, the rest are only counted.
+            const char* p = begin;
+            for (; p < end && row.fields.size() < m_keep; ++p) {
                 if (*p == '\t') {
                     row.fields.emplace_back(field, static_cast<std::size_t>(p - field));
                     field = p + 1;
                 }
             }
-            row.fields.emplace_back(field, static_cast<std::size_t>(end - field));
+            if (row.fields.size() < m_keep) {
+                row.fields.emplace_back(field, static_cast<std::size_t>(end - field));
+                row.count = row.fields.size();
+            } else {
+                row.count = m_keep + 1 + static_cast<std::size_t>(std::count(p, end, '\t'));
+            }
             return true;
         }
+        std::size_t count = 0;
         for (const char* p = begin; p < end;) {
             if (*p == '\\' && p + 1 < end) {
                 p += 2;
             } else if (*p == '\t') {
-                row.fields.emplace_back(field, static_cast<std::size_t>(p - field));
+                if (count++ < m_keep) {
+                    row.fields.emplace_back(field, static_cast<std::size_t>(p - field));
+                }
                 field = ++p;
             } else {
                 ++p;
             }
         }
-        row.fields.emplace_back(field, static_cast<std::size_t>(end - field));
+        if (count++ < m_keep) {
+            row.fields.emplace_back(field, static_cast<std::size_t>(end - field));
+        }
+        row.count = count;
         return true;
     }
 }

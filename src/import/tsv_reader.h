@@ -13,9 +13,12 @@ namespace hiltmark {
 // One row of a tab-separated export: its fields as they stand in the text,
 // escapes not yet resolved, and the line on which the row starts (the header
 // is line 1). The fields point into the reader and last until its next call.
+// A reader told to keep only the first fields of a row holds those, and
+// count tells how many the row has.
 struct TsvRow {
     std::size_t line = 0;
     std::vector<std::string_view> fields;
+    std::size_t count = 0;
 };
 
 // Reads a table exported by a database client: one header row of column
@@ -35,6 +38,11 @@ public:
     // The next row; false at the end of the input or on a read error.
     bool next(TsvRow& row);
 
+    // From the next row on, keeps no more than the first fields of each row
+    // (the row's count still counts all of them): a table read for a few of
+    // its columns need not take apart the rest.
+    void keepFields(std::size_t first) { m_keep = first; }
+
     // How far the reading has come, in bytes.
     std::uint64_t bytesRead() const { return m_consumed; }
     // True when reading stopped on an error of the file rather than at its end.
@@ -50,6 +58,7 @@ private:
     std::size_t m_end = 0;
     std::uint64_t m_consumed = 0;
     std::size_t m_line = 1;
+    std::size_t m_keep = static_cast<std::size_t>(-1);
     bool m_eof = false;
     bool m_failed = false;
 };

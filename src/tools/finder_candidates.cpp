@@ -31,9 +31,10 @@ std::vector<FinderResult> runLimitedFinder(const WeaponList& list, const WeaponS
                                            const CandidateLimits& limits,
                                            const CharacterProfile& profile,
                                            const Weapon* primaryWeapon, const Weapon* offHandWeapon,
-                                           const CalcSettings& settings, const FinderQuery& query) {
+                                           const CalcSettings& settings, const FinderQuery& query,
+                                           const WorkThreads& threads) {
     if (limits.eraUpTo == Era::Unknown && limits.owned == OwnedScope::Any) {
-        return runFinder(list, profile, primaryWeapon, offHandWeapon, settings, query);
+        return runFinder(list, profile, primaryWeapon, offHandWeapon, settings, query, threads);
     }
     std::unordered_set<const Weapon*> ownedSet;
     if (limits.owned != OwnedScope::Any) {
@@ -61,7 +62,7 @@ std::vector<FinderResult> runLimitedFinder(const WeaponList& list, const WeaponS
         back.emplace(&candidates.at(i), originals[i]);
     }
     std::vector<FinderResult> results =
-        runFinder(candidates, profile, primaryWeapon, offHandWeapon, settings, query);
+        runFinder(candidates, profile, primaryWeapon, offHandWeapon, settings, query, threads);
     std::vector<FinderResult> mapped;
     mapped.reserve(results.size());
     for (const FinderResult& r : results) {

@@ -34,7 +34,8 @@ std::vector<FinderResult> runLimitedFinder(const WeaponList& list, const WeaponS
                                            const CandidateLimits& limits,
                                            const CharacterProfile& profile,
                                            const Weapon* primaryWeapon, const Weapon* offHandWeapon,
-                                           const CalcSettings& settings, const FinderQuery& query);
+                                           const CalcSettings& settings, const FinderQuery& query,
+                                           const WorkThreads& threads = {});
 
 // What the finder shows beside a result: where the owned weapon lies
 // ("worn (Primary), bank (Bank2)") when the character owns it, then its era

@@ -1,11 +1,16 @@
 #include "tools/finder_search.h"
 
 #include "engine/rating.h"
+#include "engine/text.h"
 
 #include <algorithm>
 #include <bit>
 #include <compare>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace hiltmark {
 
@@ -69,6 +74,126 @@ RatedFields ratedFieldsOf(const Weapon& w) {
             .modStr = w.modStr};
 }
 
+// How many pieces to cut work into: a few per thread, to even out pieces that
+// take longer than others, and a single one for one thread, which then does
+// the work whole, in the order it comes.
+std::size_t slicesFor(unsigned threads) {
+    return threads <= 1 ? 1 : std::size_t{threads} * 4;
+}
+
+// Runs visit(out, weapon, position) over the list, handed out to the threads
+// in slices. Each slice fills an Out of its own; they come back in list order.
+// Everything a search needs of a weapon is taken in this one pass, while the
+// weapon is at hand.
+template <typename Out, typename Visit>
+std::vector<Out> visitInSlices(const WeaponList& list, unsigned threads,
+                               const std::stop_token& stop, Visit visit) {
+    constexpr std::size_t smallestSlice = 1024;
+    const std::size_t slices = std::max<std::size_t>(
+        1, std::min<std::size_t>(slicesFor(threads), list.count() / smallestSlice));
+    std::vector<Out> outs(slices);
+    forEachItem(slices, threads, [&](std::size_t s) {
+        const std::size_t end = sliceBegin(list.count(), slices, s + 1);
+        for (std::size_t i = sliceBegin(list.count(), slices, s); i < end; ++i) {
+            if (i % smallestSlice == 0 && stop.stop_requested()) {
+                return;
+            }
+            visit(outs[s], list.at(i), i);
+        }
+    });
+    return outs;
+}
+
+// The parts, one after the other.
+template <typename T> std::vector<T> joined(std::vector<std::vector<T>>&& parts) {
+    if (parts.size() == 1) {
+        return std::move(parts.front());
+    }
+    std::size_t total = 0;
+    for (const std::vector<T>& part : parts) {
+        total += part.size();
+    }
+    std::vector<T> all;
+    all.reserve(total);
+    for (std::vector<T>& part : parts) {
+        std::move(part.begin(), part.end(), std::back_inserter(all));
+    }
+    return all;
+}
+
+// A weapon that passed a filter, with its rating, by its place in the list.
+// The finder's results are made only for the weapons that are kept.
+struct Found {
+    std::size_t position = 0;
+    std::int64_t rating = 0;
+    std::string_view name;
+};
+
+// The weapon's rating when it passes the filter.
+std::optional<Found> foundBy(const FinderFilter& filter, const Weapon& weapon,
+                             std::size_t position) {
+    if (!filter.passesCriteria(weapon)) {
+        return std::nullopt;
+    }
+    // The real DPM is compared, so 57.9 does not reach 58 although it shows 57.
+    const double dpm = filter.dpmOf(weapon);
+    if (dpm < filter.minDpm) {
+        return std::nullopt;
+    }
+    return Found{position, truncateDpm(dpm), weapon.name};
+}
+
+// Orders the items by rating, highest first, or by name, letter case
+// ignored; equals keep the order they came in. Names are sorted by their
+// small-letter keys, made once per name on the threads, which order them as
+// compareIgnoringCase does.
+template <typename T, typename FoundOf>
+void sortByOrder(std::vector<T>& items, FinderOrder order, unsigned threads, FoundOf foundOf) {
+    if (order == FinderOrder::Rating) {
+        stableSortOn(items, threads, [&foundOf](const T& a, const T& b) {
+            return foundOf(a).rating > foundOf(b).rating;
+        });
+        return;
+    }
+    struct Keyed {
+        std::string_view key;
+        std::size_t index;
+    };
+    std::vector<Keyed> keyed(items.size());
+    const std::size_t slices =
+        std::max<std::size_t>(1, std::min<std::size_t>(slicesFor(threads), items.size() / 1024));
+    std::vector<std::string> keys(slices);
+    forEachItem(slices, threads, [&](std::size_t s) {
+        const std::size_t first = sliceBegin(items.size(), slices, s);
+        const std::size_t last = sliceBegin(items.size(), slices, s + 1);
+        std::size_t length = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            length += foundOf(items[i]).name.size();
+        }
+        // Reserved whole, so the views into it stay valid.
+        std::string& text = keys[s];
+        text.reserve(length);
+        for (std::size_t i = first; i < last; ++i) {
+            const std::size_t start = text.size();
+            appendLowerCaseText(text, foundOf(items[i]).name);
+            keyed[i] = {std::string_view(text).substr(start), i};
+        }
+    });
+    stableSortOn(keyed, threads, [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const Keyed& k : keyed) {
+        sorted.push_back(std::move(items[k.index]));
+    }
+    items = std::move(sorted);
+}
+
+FinderResult resultOf(const WeaponList& list, const Found& found) {
+    FinderResult result(list.at(found.position));
+    result.rating = found.rating;
+    return result;
+}
+
 // Partners that rate alike. The one named is the group's last weapon in the
 // list, and among equally weak groups the one whose last weapon comes last:
 // the weapon a rating sort that keeps the list's order among equals would put
@@ -78,29 +203,30 @@ struct PartnerGroup {
     std::size_t position; // its place in the list
 };
 
-std::vector<PartnerGroup> partnerGroups(const WeaponList& list, const FinderFilter& filter) {
-    struct Entry {
-        RatedFields fields;
-        std::size_t position;
-    };
-    std::vector<Entry> entries;
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        if (filter.passesCriteria(list.at(i))) {
-            entries.push_back({ratedFieldsOf(list.at(i)), i});
-        }
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.fields != b.fields ? a.fields < b.fields : a.position < b.position;
-    });
-    std::vector<PartnerGroup> groups;
+// A weapon that may be a partner, with the fields its rating reads.
+struct PartnerEntry {
+    RatedFields fields;
+    std::size_t position;
+};
+
+// The groups of the partners (in list order), in list order, the order the
+// weapons lie in memory.
+std::vector<PartnerGroup> partnerGroups(std::vector<PartnerEntry> entries, const WeaponList& list,
+                                        unsigned threads) {
+    stableSortOn(entries, threads,
+                 [](const PartnerEntry& a, const PartnerEntry& b) { return a.fields < b.fields; });
+    std::vector<bool> lastOfGroup(list.count());
     for (std::size_t e = 0; e < entries.size(); ++e) {
         if (e + 1 == entries.size() || entries[e + 1].fields != entries[e].fields) {
-            groups.push_back({&list.at(entries[e].position), entries[e].position});
+            lastOfGroup[entries[e].position] = true;
         }
     }
-    // In list order, the order the weapons lie in memory.
-    std::sort(groups.begin(), groups.end(),
-              [](const PartnerGroup& a, const PartnerGroup& b) { return a.position < b.position; });
+    std::vector<PartnerGroup> groups;
+    for (std::size_t i = 0; i < lastOfGroup.size(); ++i) {
+        if (lastOfGroup[i]) {
+            groups.push_back({&list.at(i), i});
+        }
+    }
     return groups;
 }
 
@@ -108,6 +234,9 @@ struct Weakest {
     std::int64_t rating = 0;
     const PartnerGroup* group = nullptr;
 
+    // Weaker: a lower rating, or the same from a group later in the list. Two
+    // groups never share a position, so this orders any set of partners one
+    // way, however they are split up and put together again.
     bool isWeakerThan(const Weakest& other) const {
         return group != nullptr &&
                (other.group == nullptr || rating < other.rating ||
@@ -115,55 +244,153 @@ struct Weakest {
     }
 };
 
-// Pairs the candidates of one kind (indices into candidates, all one-handed
-// and short of the threshold) with their partners, rated once with the first
-// of them in the other hand. A candidate no partner can help is dropped
-// (rating 0). The candidates' gaps, sorted, split the ratings into ranges:
-// the weakest partner of each range, carried down from the ranges above,
-// is the weakest that closes each gap.
-void pairKind(std::vector<FinderResult>& candidates, const std::vector<std::size_t>& kind,
-              const std::vector<PartnerGroup>& groups, FinderFilter& partnerFilter,
-              std::int32_t threshold) {
-    std::vector<std::int64_t> gaps;
-    for (const std::size_t c : kind) {
-        gaps.push_back(threshold - candidates[c].rating);
-    }
-    std::sort(gaps.begin(), gaps.end());
-    gaps.erase(std::unique(gaps.begin(), gaps.end()), gaps.end());
+// A primary-hand candidate of the both-hands search, and the weakest partner
+// that closes its gap (none when it needs none).
+struct Candidate {
+    Found found;
+    std::int64_t partnerLow = 0;
+    std::int64_t partnerHigh = 0;
+    const Weapon* partner = nullptr;
+};
 
-    std::vector<Weakest> weakest(gaps.size());
+// The candidates of one kind: indices into the candidates, in list order, and
+// their gaps to the threshold, sorted and without repeats.
+struct Kind {
+    std::vector<std::size_t> candidates;
+    std::vector<std::int64_t> gaps;
+};
+
+// The waiting candidates of each kind in one slice of the list, by their
+// place in the slice.
+using SliceKinds = std::map<OtherHandKey, std::vector<std::size_t>>;
+
+// The kinds of the slices put together, each kind's candidates in list order;
+// firsts holds where each slice's candidates begin.
+std::vector<Kind> kindsOf(std::vector<SliceKinds>& slices, const std::vector<std::size_t>& firsts,
+                          const std::vector<Candidate>& candidates, std::int32_t threshold,
+                          unsigned threads) {
+    SliceKinds all;
+    for (std::size_t s = 0; s < slices.size(); ++s) {
+        for (auto& [key, members] : slices[s]) {
+            std::vector<std::size_t>& kind = all[key];
+            for (const std::size_t c : members) {
+                kind.push_back(firsts[s] + c);
+            }
+        }
+    }
+    std::vector<Kind> kinds(all.size());
+    std::size_t k = 0;
+    for (auto& entry : all) {
+        kinds[k++].candidates = std::move(entry.second);
+    }
+    forEachItem(kinds.size(), threads, [&](std::size_t k) {
+        Kind& kind = kinds[k];
+        for (const std::size_t c : kind.candidates) {
+            kind.gaps.push_back(threshold - candidates[c].found.rating);
+        }
+        std::sort(kind.gaps.begin(), kind.gaps.end());
+        kind.gaps.erase(std::unique(kind.gaps.begin(), kind.gaps.end()), kind.gaps.end());
+    });
+    return kinds;
+}
+
+// What one slice of the partners holds for one kind: the weakest partner in
+// each range between two gaps, and the best rating of all.
+struct PartnerSlice {
+    std::vector<Weakest> weakest;
     std::int64_t best = 0;
-    partnerFilter.profile.otherHandWeapon = candidates[kind.front()].weapon;
-    for (const PartnerGroup& group : groups) {
-        const Weakest partner{truncateDpm(partnerFilter.dpmOf(*group.weapon)), &group};
-        best = std::max(best, partner.rating);
+};
+
+// Rates the partners from first to last with the filter's other-hand weapon.
+// The gaps split the ratings into ranges; each partner counts in the range it
+// falls in, and one below the smallest gap closes none.
+PartnerSlice rateSlice(const FinderFilter& filter, const std::vector<std::int64_t>& gaps,
+                       const std::vector<PartnerGroup>& groups, std::size_t first, std::size_t last,
+                       const std::stop_token& stop) {
+    PartnerSlice slice;
+    slice.weakest.resize(gaps.size());
+    for (std::size_t g = first; g < last; ++g) {
+        if (g % 1024 == 0 && stop.stop_requested()) {
+            break;
+        }
+        const PartnerGroup& group = groups[g];
+        const Weakest partner{truncateDpm(filter.dpmOf(*group.weapon)), &group};
+        slice.best = std::max(slice.best, partner.rating);
         if (partner.rating < gaps.front()) {
-            continue; // closes no gap
+            continue;
         }
         const auto above = std::upper_bound(gaps.begin(), gaps.end(), partner.rating);
-        Weakest& range = weakest[static_cast<std::size_t>(above - gaps.begin() - 1)];
+        Weakest& range = slice.weakest[static_cast<std::size_t>(above - gaps.begin() - 1)];
         if (partner.isWeakerThan(range)) {
             range = partner;
         }
     }
-    for (std::size_t j = weakest.size(); j-- > 1;) {
-        if (weakest[j].isWeakerThan(weakest[j - 1])) {
-            weakest[j - 1] = weakest[j];
-        }
+    return slice;
+}
+
+// Pairs each kind's candidates with their partners, rated once per kind with
+// the kind's first candidate in the other hand (a candidate no partner can
+// help is dropped with a rating of 0). The kinds, and the partners of each
+// kind in slices, are rated side by side on the threads; the slices are then
+// put together, and the weakest of each range, carried down from the ranges
+// above, is the weakest that closes each gap.
+void pairKinds(std::vector<Candidate>& candidates, const std::vector<Kind>& kinds,
+               const std::vector<PartnerGroup>& groups, const WeaponList& list,
+               const FinderFilter& partnerFilter, std::int32_t threshold, unsigned threads,
+               const std::stop_token& stop) {
+    // Enough work items to keep every thread busy, none too short to pay for
+    // its hand-out.
+    constexpr std::size_t smallestSlice = 512;
+    const std::size_t wanted = (slicesFor(threads) + kinds.size() - 1) / kinds.size();
+    const std::size_t slices =
+        std::max<std::size_t>(1, std::min(wanted, groups.size() / smallestSlice));
+    std::vector<PartnerSlice> rated(kinds.size() * slices);
+    forEachItem(rated.size(), threads, [&](std::size_t item) {
+        const Kind& kind = kinds[item / slices];
+        const std::size_t s = item % slices;
+        FinderFilter filter = partnerFilter;
+        filter.profile.otherHandWeapon =
+            &list.at(candidates[kind.candidates.front()].found.position);
+        rated[item] = rateSlice(filter, kind.gaps, groups, sliceBegin(groups.size(), slices, s),
+                                sliceBegin(groups.size(), slices, s + 1), stop);
+    });
+    if (stop.stop_requested()) {
+        return;
     }
 
-    for (const std::size_t c : kind) {
-        FinderResult& candidate = candidates[c];
-        const auto gap = std::lower_bound(gaps.begin(), gaps.end(), threshold - candidate.rating);
-        const Weakest& partner = weakest[static_cast<std::size_t>(gap - gaps.begin())];
-        if (partner.group == nullptr) {
-            candidate.rating = 0;
-            continue;
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        PartnerSlice& all = rated[k * slices];
+        for (std::size_t s = 1; s < slices; ++s) {
+            const PartnerSlice& slice = rated[k * slices + s];
+            all.best = std::max(all.best, slice.best);
+            for (std::size_t r = 0; r < all.weakest.size(); ++r) {
+                if (slice.weakest[r].isWeakerThan(all.weakest[r])) {
+                    all.weakest[r] = slice.weakest[r];
+                }
+            }
         }
-        candidate.partnerLow = partner.rating;
-        candidate.partnerName = partner.group->weapon->name;
-        candidate.partnerHigh = best;
-        candidate.rating += partner.rating;
+        std::vector<Weakest>& weakest = all.weakest;
+        for (std::size_t j = weakest.size(); j-- > 1;) {
+            if (weakest[j].isWeakerThan(weakest[j - 1])) {
+                weakest[j - 1] = weakest[j];
+            }
+        }
+
+        const std::vector<std::int64_t>& gaps = kinds[k].gaps;
+        for (const std::size_t c : kinds[k].candidates) {
+            Candidate& candidate = candidates[c];
+            const auto gap =
+                std::lower_bound(gaps.begin(), gaps.end(), threshold - candidate.found.rating);
+            const Weakest& partner = weakest[static_cast<std::size_t>(gap - gaps.begin())];
+            if (partner.group == nullptr) {
+                candidate.found.rating = 0;
+                continue;
+            }
+            candidate.partnerLow = partner.rating;
+            candidate.partner = partner.group->weapon;
+            candidate.partnerHigh = all.best;
+            candidate.found.rating += partner.rating;
+        }
     }
 }
 
@@ -208,88 +435,154 @@ std::vector<FinderResult> findForOneHand(const WeaponList& list, const Character
                                          const CalcSettings& settings,
                                          const FinderCriteria& criteria, RatedHand hand,
                                          std::int32_t minDpm, const Weapon* otherHandWeapon,
-                                         FinderOrder order) {
-    FinderFilter filter(profile, criteria, minDpm, hand, settings, otherHandWeapon);
-    ResultList results;
-    filterAndSort(list, filter, sorterFor(order).get(), results);
-    return takeFinderResults(results);
+                                         FinderOrder order, const WorkThreads& threads) {
+    const unsigned count = threadCount(threads);
+    const FinderFilter filter(profile, criteria, minDpm, hand, settings, otherHandWeapon);
+    std::vector<Found> found = joined(visitInSlices<std::vector<Found>>(
+        list, count, threads.stop,
+        [&filter](std::vector<Found>& out, const Weapon& weapon, std::size_t position) {
+            if (const std::optional<Found> f = foundBy(filter, weapon, position)) {
+                out.push_back(*f);
+            }
+        }));
+    if (threads.stop.stop_requested()) {
+        return {};
+    }
+    sortByOrder(found, order, count, [](const Found& f) -> const Found& { return f; });
+    std::vector<FinderResult> results;
+    results.reserve(found.size());
+    for (const Found& f : found) {
+        results.push_back(resultOf(list, f));
+    }
+    return results;
 }
 
 std::vector<FinderResult> findForBothHands(const WeaponList& list, const CharacterProfile& profile,
                                            const CalcSettings& settings,
                                            const FinderCriteria& criteria, std::int32_t threshold,
-                                           FinderOrder order) {
-    // The candidates in list order; the order asked for is made at the end.
+                                           FinderOrder order, const WorkThreads& threads) {
+    const unsigned count = threadCount(threads);
+    const std::stop_token& stop = threads.stop;
     const FinderFilter first(profile, criteria, 0, RatedHand::Primary, settings, nullptr);
-    std::vector<FinderResult> candidates;
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        if (std::optional<FinderResult> candidate = first.evaluate(list.at(i))) {
-            candidates.push_back(std::move(*candidate));
-        }
-    }
+    const FinderFilter partnerFilter(profile, partnerCriteria(criteria), 0, RatedHand::Off,
+                                     settings, nullptr);
 
-    // Two-handers and one-handers that reach the threshold alone are settled
-    // at once (a rating of 0 drops a candidate); the others wait for their
-    // partners, grouped by what they change in the other hand.
-    std::map<OtherHandKey, std::vector<std::size_t>> kinds;
-    for (std::size_t c = 0; c < candidates.size(); ++c) {
-        FinderResult& candidate = candidates[c];
-        if (isTwoHanded(candidate.weapon->type)) {
-            if (candidate.rating < threshold) {
-                candidate.rating = 0;
+    // The candidates in list order (the order asked for is made at the end),
+    // and the weapons that may be their partners. Two-handers short of the
+    // threshold are dropped at once (a rating of 0 drops a candidate), and so
+    // are one-handers without a rating; one-handers that reach it alone need
+    // no partner, the others wait for theirs.
+    struct Pass {
+        std::vector<Candidate> candidates;
+        SliceKinds kinds;
+        std::vector<PartnerEntry> partners;
+    };
+    std::vector<Pass> passes = visitInSlices<Pass>(
+        list, count, stop, [&](Pass& out, const Weapon& weapon, std::size_t position) {
+            if (std::optional<Found> found = foundBy(first, weapon, position)) {
+                Candidate& candidate = out.candidates.emplace_back();
+                candidate.found = *found;
+                if (isTwoHanded(weapon.type)) {
+                    if (found->rating < threshold) {
+                        candidate.found.rating = 0;
+                    }
+                } else if (found->rating != 0 && found->rating < threshold) {
+                    out.kinds[keyOf(weapon, profile, settings)].push_back(out.candidates.size() -
+                                                                          1);
+                }
             }
-        } else if (candidate.rating != 0 && candidate.rating < threshold) {
-            kinds[keyOf(*candidate.weapon, profile, settings)].push_back(c);
-        }
+            if (partnerFilter.passesCriteria(weapon)) {
+                out.partners.push_back({ratedFieldsOf(weapon), position});
+            }
+        });
+    std::vector<std::vector<Candidate>> candidateParts;
+    std::vector<SliceKinds> kindParts;
+    std::vector<std::vector<PartnerEntry>> partnerParts;
+    std::vector<std::size_t> firsts;
+    std::size_t offset = 0;
+    for (Pass& pass : passes) {
+        firsts.push_back(offset);
+        offset += pass.candidates.size();
+        candidateParts.push_back(std::move(pass.candidates));
+        kindParts.push_back(std::move(pass.kinds));
+        partnerParts.push_back(std::move(pass.partners));
     }
-    if (!kinds.empty()) {
-        FinderFilter partnerFilter(profile, partnerCriteria(criteria), 0, RatedHand::Off, settings,
-                                   nullptr);
-        const std::vector<PartnerGroup> groups = partnerGroups(list, partnerFilter);
-        for (const auto& [key, kind] : kinds) {
-            pairKind(candidates, kind, groups, partnerFilter, threshold);
-        }
+    std::vector<Candidate> candidates = joined(std::move(candidateParts));
+
+    // The kinds and the partner groups are made side by side; they need
+    // nothing of each other.
+    std::vector<Kind> kinds;
+    std::vector<PartnerGroup> groups;
+    const bool anyWaits = std::any_of(kindParts.begin(), kindParts.end(),
+                                      [](const SliceKinds& part) { return !part.empty(); });
+    if (anyWaits && !stop.stop_requested()) {
+        forEachItem(2, count, [&](std::size_t item) {
+            if (item == 0) {
+                kinds = kindsOf(kindParts, firsts, candidates, threshold, count);
+            } else {
+                groups = partnerGroups(joined(std::move(partnerParts)), list, count);
+            }
+        });
+        pairKinds(candidates, kinds, groups, list, partnerFilter, threshold, count, stop);
+    }
+    if (stop.stop_requested()) {
+        return {};
     }
 
-    std::vector<FinderResult> survivors;
-    for (FinderResult& candidate : candidates) {
-        if (candidate.rating != 0) {
-            survivors.push_back(std::move(candidate));
+    // The survivors, by their place among the candidates.
+    std::vector<std::size_t> kept;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        if (candidates[c].found.rating != 0) {
+            kept.push_back(c);
         }
     }
     // By name; or by the combined rating, then by the candidate's own (the
     // order of a first pass by rating), and equals in list order either way.
     if (order == FinderOrder::Rating) {
-        std::stable_sort(survivors.begin(), survivors.end(),
-                         [](const FinderResult& a, const FinderResult& b) {
-                             if (a.rating != b.rating) {
-                                 return a.rating > b.rating;
-                             }
-                             return a.rating - a.partnerLow > b.rating - b.partnerLow;
-                         });
+        stableSortOn(kept, count, [&candidates](std::size_t a, std::size_t b) {
+            const Candidate& x = candidates[a];
+            const Candidate& y = candidates[b];
+            if (x.found.rating != y.found.rating) {
+                return x.found.rating > y.found.rating;
+            }
+            return x.found.rating - x.partnerLow > y.found.rating - y.partnerLow;
+        });
     } else {
-        std::stable_sort(
-            survivors.begin(), survivors.end(),
-            [](const FinderResult& a, const FinderResult& b) { return namesBefore(a, b); });
+        sortByOrder(kept, order, count,
+                    [&candidates](std::size_t c) -> const Found& { return candidates[c].found; });
     }
-    return survivors;
+
+    std::vector<FinderResult> results;
+    results.reserve(kept.size());
+    for (const std::size_t c : kept) {
+        const Candidate& candidate = candidates[c];
+        FinderResult& result = results.emplace_back(resultOf(list, candidate.found));
+        if (candidate.partner != nullptr) {
+            result.partnerLow = candidate.partnerLow;
+            result.partnerName = candidate.partner->name;
+            result.partnerHigh = candidate.partnerHigh;
+        }
+    }
+    return results;
 }
 
 std::vector<FinderResult> runFinder(const WeaponList& list, const CharacterProfile& profile,
                                     const Weapon* primaryWeapon, const Weapon* offHandWeapon,
-                                    const CalcSettings& settings, const FinderQuery& query) {
+                                    const CalcSettings& settings, const FinderQuery& query,
+                                    const WorkThreads& threads) {
     const FinderCriteria criteria = criteriaFor(query);
     switch (query.search) {
     case FinderSearch::PrimaryHand:
         return findForOneHand(list, profile, settings, criteria, RatedHand::Primary,
-                              query.threshold, offHandWeapon, query.order);
+                              query.threshold, offHandWeapon, query.order, threads);
     case FinderSearch::OffHand:
         return findForOneHand(list, profile, settings, criteria, RatedHand::Off, query.threshold,
-                              primaryWeapon, query.order);
+                              primaryWeapon, query.order, threads);
     case FinderSearch::BothHands:
         break;
     }
-    return findForBothHands(list, profile, settings, criteria, query.threshold, query.order);
+    return findForBothHands(list, profile, settings, criteria, query.threshold, query.order,
+                            threads);
 }
 
 } // namespace hiltmark

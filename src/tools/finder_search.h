@@ -5,6 +5,7 @@
 #include "engine/settings.h"
 #include "engine/weapon.h"
 #include "tools/finder_filter.h"
+#include "tools/work_threads.h"
 
 #include <array>
 #include <cstdint>
@@ -47,7 +48,7 @@ std::vector<FinderResult> findForOneHand(const WeaponList& list, const Character
                                          const CalcSettings& settings,
                                          const FinderCriteria& criteria, RatedHand hand,
                                          std::int32_t minDpm, const Weapon* otherHandWeapon,
-                                         FinderOrder order);
+                                         FinderOrder order, const WorkThreads& threads = {});
 
 // Every weapon that reaches the threshold in the primary hand with the other
 // hand free, alone (a two-hander, or a one-hander that reaches it by itself)
@@ -62,17 +63,22 @@ std::vector<FinderResult> findForOneHand(const WeaponList& list, const Character
 // partners that agree on every field their rating reads are rated as one, so
 // the cost grows with the partners times the few distinct kinds of candidate
 // instead of the weapons squared.
+//
+// Both searches spread their work over the threads given (one per core
+// unless told) and give the same results, ties and order included, on any
+// number of them. A search whose stop token fires returns nothing.
 std::vector<FinderResult> findForBothHands(const WeaponList& list, const CharacterProfile& profile,
                                            const CalcSettings& settings,
                                            const FinderCriteria& criteria, std::int32_t threshold,
-                                           FinderOrder order);
+                                           FinderOrder order, const WorkThreads& threads = {});
 
 // The search the query asks for, with the main window's weapons: a primary-hand
 // search rates with the off-hand weapon in the other hand, an off-hand search
 // with the primary weapon, a both-hands search with nothing.
 std::vector<FinderResult> runFinder(const WeaponList& list, const CharacterProfile& profile,
                                     const Weapon* primaryWeapon, const Weapon* offHandWeapon,
-                                    const CalcSettings& settings, const FinderQuery& query);
+                                    const CalcSettings& settings, const FinderQuery& query,
+                                    const WorkThreads& threads = {});
 
 // Moves the finder's results out of a result list (they must all be
 // FinderResults).

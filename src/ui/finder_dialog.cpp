@@ -6,7 +6,6 @@
 #include "tools/finder_lines.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"
-#include "ui/platform/wait_cursor.h"
 #include "ui/weapon_editor_dialog.h"
 #include "ui_finder_dialog.h"
 
@@ -15,13 +14,13 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include <chrono>
+#include <exception>
 #include <string>
 
 namespace hiltmark::ui {
 
 namespace {
-
-constexpr int weaponRole = Qt::UserRole;
 
 std::int32_t numberIn(const QLineEdit* field) {
     return readNumberField(toDataText(field->text()));
@@ -51,6 +50,9 @@ FinderDialog::FinderDialog(const QString& primaryDpm, const QString& offHandDpm,
     ui.primaryEdit->setText(primaryDpm);
     ui.offEdit->setText(offHandDpm);
     ui.bothEdit->setText(totalDpm);
+    // Every line is one line of text in one font: the list need not measure
+    // each of tens of thousands before it can paint.
+    ui.resultList->setUniformItemSizes(true);
 
     ui.eraCombo->addItem(QStringLiteral("any"));
     for (int era = 1; era <= eraCount; ++era) {
@@ -77,7 +79,9 @@ FinderDialog::FinderDialog(const QString& primaryDpm, const QString& offHandDpm,
             &FinderDialog::openSelectedResult);
 }
 
-FinderDialog::~FinderDialog() = default;
+FinderDialog::~FinderDialog() {
+    stopSearch();
+}
 
 void FinderDialog::setInventory(std::vector<OwnedWeapon> owned, const QString& label) {
     m_owned = std::move(owned);
@@ -126,7 +130,8 @@ FinderQuery FinderDialog::readQuery() const {
 }
 
 void FinderDialog::onCriterionChanged() {
-    m_ui->resultList->clear();
+    stopSearch();
+    clearResults();
     const bool twoHandersAllowed = !m_ui->offRadio->isChecked();
     m_ui->twoSlashCheck->setEnabled(twoHandersAllowed);
     m_ui->twoBluntCheck->setEnabled(twoHandersAllowed);
@@ -137,29 +142,107 @@ void FinderDialog::onCriterionChanged() {
 }
 
 void FinderDialog::search() {
-    m_ui->resultList->clear();
+    stopSearch();
+    clearResults();
     const FinderQuery query = readQuery();
-    std::vector<FinderResult> results;
+    const std::uint64_t generation = ++m_generation;
+    // The weapon list, the profile copy, the settings and the hands' weapons
+    // stay as they are while the dialog is open.
+    m_worker = std::jthread([this, query, generation, limits = readLimits(),
+                             owned = m_owned](std::stop_token stop) {
+        WorkThreads threads;
+        threads.stop = stop;
+        // The lines are made here too, so the window's thread only shows them.
+        ShownResults results;
+        try {
+            for (const FinderResult& result :
+                 runLimitedFinder(weaponList(), weaponSources(), owned, limits, m_profile,
+                                  m_primaryWeapon, m_offHandWeapon, m_settings, query, threads)) {
+                results.lines.append(fromDataText(finderLine(result, query.search)));
+                results.weapons.push_back(result.weapon);
+                results.whereFrom.append(
+                    fromDataText(whereText(*result.weapon, weaponSources(), owned)));
+            }
+        } catch (const std::exception&) {
+            results = {}; // out of memory: an empty list
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            if (stop.stop_requested()) {
+                return;
+            }
+            m_results = std::move(results);
+        }
+        m_ended.notify_all();
+        QMetaObject::invokeMethod(
+            this, [this, generation] { takeResults(generation); }, Qt::QueuedConnection);
+    });
+    // Within a frame the results show at once, as if the search had run here.
+    constexpr std::chrono::milliseconds frame(16);
+    bool ended = false;
     {
         const WaitCursor wait;
-        results = runLimitedFinder(weaponList(), weaponSources(), m_owned, readLimits(), m_profile,
-                                   m_primaryWeapon, m_offHandWeapon, m_settings, query);
+        std::unique_lock lock(m_mutex);
+        ended = m_ended.wait_for(lock, frame, [this] { return m_results.has_value(); });
     }
-    showResults(results, query.search);
+    if (ended) {
+        takeResults(generation);
+    } else {
+        m_waitCursor.emplace();
+    }
 }
 
-void FinderDialog::showResults(const std::vector<FinderResult>& results, FinderSearch search) {
-    QListWidget* list = m_ui->resultList;
-    list->setUpdatesEnabled(false);
-    for (const FinderResult& result : results) {
-        auto* line = new QListWidgetItem(fromDataText(finderLine(result, search)));
-        line->setData(weaponRole, QVariant::fromValue(reinterpret_cast<quintptr>(result.weapon)));
-        // Where the weapon lies and comes from, beside the line's own text.
-        line->setToolTip(fromDataText(whereText(*result.weapon, weaponSources(), m_owned)));
-        list->addItem(line);
+void FinderDialog::waitForSearch() {
+    if (!m_worker.joinable()) {
+        return;
     }
-    list->setUpdatesEnabled(true);
-    m_ui->resultsLabel->setText(fromDataText(finderCountLabel(results.size())));
+    {
+        std::unique_lock lock(m_mutex);
+        m_ended.wait(lock, [this] { return m_results.has_value(); });
+    }
+    takeResults(m_generation);
+}
+
+void FinderDialog::takeResults(std::uint64_t generation) {
+    std::optional<ShownResults> results;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (generation != m_generation || !m_results) {
+            return;
+        }
+        results = std::move(m_results);
+        m_results.reset();
+    }
+    m_worker.join(); // it has ended but for its last call
+    m_waitCursor.reset();
+    showResults(std::move(*results));
+}
+
+void FinderDialog::clearResults() {
+    m_ui->resultList->clear();
+    m_shownWeapons.clear();
+}
+
+void FinderDialog::stopSearch() {
+    if (m_worker.joinable()) {
+        m_worker.request_stop();
+        m_worker.join();
+    }
+    const std::lock_guard lock(m_mutex);
+    m_results.reset();
+    m_waitCursor.reset();
+}
+
+void FinderDialog::showResults(ShownResults&& results) {
+    // One insertion of every line.
+    QListWidget* list = m_ui->resultList;
+    list->addItems(results.lines);
+    // Where the weapon lies and comes from, beside the line's own text.
+    for (int i = 0; i < results.whereFrom.size(); ++i) {
+        list->item(i)->setToolTip(results.whereFrom[i]);
+    }
+    m_shownWeapons = std::move(results.weapons);
+    m_ui->resultsLabel->setText(fromDataText(finderCountLabel(m_shownWeapons.size())));
 }
 
 void FinderDialog::save() {
@@ -187,10 +270,9 @@ void FinderDialog::openSelectedResult() {
     if (selected.isEmpty()) {
         return;
     }
-    const auto* weapon =
-        reinterpret_cast<const Weapon*>(selected.constFirst()->data(weaponRole).value<quintptr>());
-    if (weapon != nullptr) {
-        showInformation(*weapon);
+    const auto row = static_cast<std::size_t>(m_ui->resultList->row(selected.constFirst()));
+    if (row < m_shownWeapons.size() && m_shownWeapons[row] != nullptr) {
+        showInformation(*m_shownWeapons[row]);
     }
 }
 

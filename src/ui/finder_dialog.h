@@ -6,11 +6,18 @@
 #include "engine/weapon.h"
 #include "tools/finder_candidates.h"
 #include "tools/finder_search.h"
+#include "ui/platform/wait_cursor.h"
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace Ui {
@@ -29,6 +36,12 @@ namespace hiltmark::ui {
 // The dialog keeps its own copy of the profile; it reads its controls into a
 // FinderQuery and shows what the core's search returns. Nothing is handed
 // back to the main window.
+//
+// A search runs off the window's thread. One that ends within a frame shows
+// its results at once; a longer one shows them when it ends, with the wait
+// cursor meanwhile, and the window stays live. A new Go, a changed criterion
+// or the closing of the window stops the search that runs, whose results are
+// then never shown: the list shows the latest search only.
 class FinderDialog : public QDialog {
     Q_OBJECT
 public:
@@ -47,6 +60,8 @@ public:
 
     // Go: empties the list and shows the search's results and their count.
     void search();
+    // Waits for the search that runs, if any, and shows its results.
+    void waitForSearch();
     // Save: the lines as shown to a file the user picks; a failed write is
     // reported and leaves any old file as it was.
     void save();
@@ -65,7 +80,21 @@ private:
     // Any change of a criterion empties the list (the count stays) and, while
     // the off-hand search is chosen, disables the two-handed type boxes.
     void onCriterionChanged();
-    void showResults(const std::vector<FinderResult>& results, FinderSearch search);
+    // A search's lines as the list shows them, and the weapon of each.
+    struct ShownResults {
+        QStringList lines;
+        std::vector<const Weapon*> weapons;
+        // Where each weapon lies and comes from, shown as the line's tooltip.
+        QStringList whereFrom;
+    };
+    void showResults(ShownResults&& results);
+    // Empties the list.
+    void clearResults();
+    // Shows the results of the search of that number, if it is the latest and
+    // has ended and they are not shown yet.
+    void takeResults(std::uint64_t generation);
+    // Stops the search that runs and forgets its results.
+    void stopSearch();
 
     std::unique_ptr<::Ui::FinderDialog> m_ui;
     CharacterProfile m_profile;
@@ -73,6 +102,18 @@ private:
     const Weapon* m_offHandWeapon;
     const CalcSettings& m_settings;
     std::vector<OwnedWeapon> m_owned;
+
+    // The weapon of each line of the list.
+    std::vector<const Weapon*> m_shownWeapons;
+
+    // The search that runs: its number, and its results once it ends
+    // (guarded by m_mutex).
+    std::jthread m_worker;
+    std::uint64_t m_generation = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    std::optional<ShownResults> m_results;
+    std::optional<WaitCursor> m_waitCursor;
 };
 
 } // namespace hiltmark::ui

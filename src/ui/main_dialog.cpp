@@ -40,7 +40,6 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
 
 #include <vector>
 
@@ -71,32 +70,6 @@ void setRating(QLineEdit* field, double value) {
 
 void setPercent(QLineEdit* field, int value) {
     field->setText(fromDataText(formatText(percentFormat.data(), value)));
-}
-
-// Fills a selector in one model insertion: per-item insertion into a combo
-// box notifies its view and completer once per row, which a weapon list of
-// thousands makes slow.
-void fillSelector(QComboBox* selector, const std::vector<const Weapon*>& weapons, bool withFist) {
-    const QSignalBlocker blocker(selector);
-    selector->clear();
-    QList<QStandardItem*> items;
-    items.reserve(static_cast<qsizetype>(weapons.size()) + 2);
-    auto add = [&items](const QString& text, const Weapon* weapon) {
-        auto* item = new QStandardItem(text);
-        item->setData(QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(weapon)),
-                      weaponRole);
-        items.append(item);
-    };
-    add(fromDataText(noneLabel), nullptr);
-    if (withFist) {
-        add(fromDataText(fistLabel), nullptr);
-    }
-    for (const Weapon* w : weapons) {
-        add(fromDataText(w->name), w);
-    }
-    auto* model = qobject_cast<QStandardItemModel*>(selector->model());
-    model->invisibleRootItem()->appendRows(items);
-    selector->setCurrentIndex(-1);
 }
 
 // The first entry whose text equals the name, letter case ignored; -1 when
@@ -368,7 +341,8 @@ void MainDialog::startUp() {
             showMessage(this, QString::fromStdString(note), MessageIcon::Information);
         }
     }
-    reloadWeaponList();
+    // The selectors are still empty and point into nothing.
+    reloadWeaponList(Refill::Later);
     fillHasteList();
     m_ui->primaryInfoButton->setEnabled(false);
     m_ui->offInfoButton->setEnabled(false);
@@ -491,7 +465,7 @@ void MainDialog::setHandsFromInventory() {
     }
 }
 
-void MainDialog::reloadWeaponList() {
+void MainDialog::reloadWeaponList(Refill refill) {
     // The selectors point into the list, so they are refilled before any
     // message box runs an event loop; the bad records are then shown in file
     // order, once the wait cursor is gone.
@@ -500,7 +474,9 @@ void MainDialog::reloadWeaponList() {
         const WaitCursor wait;
         loadWeaponList(
             [&badRecords](const std::string& message) { badRecords.push_back(message); });
-        fillWeaponLists();
+        if (refill == Refill::Selectors) {
+            fillWeaponLists();
+        }
     }
     for (const std::string& message : badRecords) {
         showMessage(this, fromDataText(message), MessageIcon::Warning);
@@ -543,14 +519,16 @@ void MainDialog::fillWeaponLists() {
     MainWeaponFilter filter(m_ui->restrictClassCheck->isChecked(), m_profile.classBit,
                             m_ui->restrictActiveCheck->isChecked(),
                             m_ui->restrictUnsuppressedCheck->isChecked());
-    ResultList accepted;
-    filterAndSort(weaponList(), filter, nullptr, accepted);
+    const WeaponList& list = weaponList();
     std::vector<const Weapon*> primary;
     std::vector<const Weapon*> off;
-    primary.reserve(accepted.size());
-    off.reserve(accepted.size());
-    for (const auto& result : accepted) {
-        const Weapon* w = result->weapon;
+    primary.reserve(list.count());
+    off.reserve(list.count());
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const Weapon* w = &list.at(i);
+        if (!filter.passes(*w)) {
+            continue;
+        }
         if (offeredForPrimaryHand(*w)) {
             primary.push_back(w);
         }
@@ -558,8 +536,12 @@ void MainDialog::fillWeaponLists() {
             off.push_back(w);
         }
     }
-    fillSelector(m_ui->primaryCombo, primary, monk);
-    fillSelector(m_ui->offCombo, off, monk);
+    std::vector<std::string_view> labels{noneLabel};
+    if (monk) {
+        labels.push_back(fistLabel);
+    }
+    fillWeaponSelector(m_ui->primaryCombo, labels, std::move(primary), weaponRole);
+    fillWeaponSelector(m_ui->offCombo, labels, std::move(off), weaponRole);
 }
 
 void MainDialog::readProfileFields() {

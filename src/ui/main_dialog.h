@@ -69,8 +69,11 @@ public:
     void rateBothHands();
     void fillWeaponLists();
     // Reads the weapon file again into the program-wide list (bad records are
-    // reported) and refills both selectors; both hands lose their choice.
-    void reloadWeaponList();
+    // reported) and refills both selectors; both hands lose their choice. The
+    // start-up leaves the selectors to the profile or the defaults, which fill
+    // them anyway.
+    enum class Refill { Selectors, Later };
+    void reloadWeaponList(Refill refill = Refill::Selectors);
     void refillKeepingSelections();
     void clearPrimaryHand();
     void clearOffHand();

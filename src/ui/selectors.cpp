@@ -2,6 +2,7 @@
 
 #include "ui/data_text.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -91,7 +92,59 @@ private:
     bool m_clickedIn = false;
 };
 
+class WeaponEntries : public QAbstractListModel {
+public:
+    WeaponEntries(int weaponRole, QObject* parent)
+        : QAbstractListModel(parent), m_weaponRole(weaponRole) {}
+
+    void reset(const std::vector<std::string_view>& labels, std::vector<const Weapon*> weapons) {
+        beginResetModel();
+        m_labels.clear();
+        for (const std::string_view label : labels) {
+            m_labels.push_back(fromDataText(label));
+        }
+        m_weapons = std::move(weapons);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_labels.size() + m_weapons.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) {
+            return {};
+        }
+        const auto row = static_cast<std::size_t>(index.row());
+        const Weapon* weapon = row < m_labels.size() ? nullptr : m_weapons[row - m_labels.size()];
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            return weapon != nullptr ? fromDataText(weapon->name) : m_labels[row];
+        }
+        if (role == m_weaponRole) {
+            return QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(weapon));
+        }
+        return {};
+    }
+
+private:
+    int m_weaponRole;
+    std::vector<QString> m_labels;
+    std::vector<const Weapon*> m_weapons;
+};
+
 } // namespace
+
+void fillWeaponSelector(QComboBox* selector, const std::vector<std::string_view>& labels,
+                        std::vector<const Weapon*> weapons, int weaponRole) {
+    const QSignalBlocker blocker(selector);
+    auto* entries = dynamic_cast<WeaponEntries*>(selector->model());
+    if (entries == nullptr) {
+        entries = new WeaponEntries(weaponRole, selector);
+        selector->setModel(entries);
+    }
+    entries->reset(labels, std::move(weapons));
+    selector->setCurrentIndex(-1);
+}
 
 void keepTypingFromChoosing(QComboBox* selector) {
     selector->setCompleter(nullptr);

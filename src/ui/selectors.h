@@ -2,7 +2,9 @@
 
 #include "data/haste_file.h"
 #include "engine/settings.h"
+#include "engine/weapon.h"
 
+#include <string_view>
 #include <vector>
 
 class QComboBox;
@@ -24,5 +26,13 @@ void fillHasteSelector(QComboBox* selector, const std::vector<HasteEntry>& entri
 
 // Writes the second column again, for settings that show hastes another way.
 void showHasteValues(QComboBox* selector, const CalcSettings& settings);
+
+// A weapon selector's entries: the leading labels (which carry no weapon),
+// then the weapons by name; each entry's data in the role given is the address
+// of its weapon (0 for a label). The entries are a list of addresses that
+// makes each name when it is shown, so filling a selector with a large weapon
+// list costs no item per weapon. The weapons must outlive the entries.
+void fillWeaponSelector(QComboBox* selector, const std::vector<std::string_view>& labels,
+                        std::vector<const Weapon*> weapons, int weaponRole);
 
 } // namespace hiltmark::ui

@@ -157,5 +157,33 @@ TEST(TsvReader, WholeNumbers) {
     }
 }
 
+// Kept fields are the row's first ones whatever the escapes, and the count
+// counts every field, kept or not, an empty last one included.
+TEST(TsvReader, KeepsTheFirstFieldsAndCountsAll) {
+    const struct {
+        const char* line;
+        std::size_t keep;
+        std::vector<std::string> fields;
+        std::size_t count;
+    } cases[] = {
+        {"a\tb\tc\td", 2, {"a", "b"}, 4},
+        {"a\tb", 2, {"a", "b"}, 2},
+        {"a\tb\t", 2, {"a", "b"}, 3},
+        {"a", 3, {"a"}, 1},
+        {"a\tb\tc", 0, {}, 3},
+        {"a\\\tb\tc\\td\te", 2, {"a\\\tb", "c\\td"}, 3},
+        {"x\\ty\tz", 5, {"x\\ty", "z"}, 2},
+    };
+    for (const auto& c : cases) {
+        TsvReader reader{std::string_view(c.line)};
+        reader.keepFields(c.keep);
+        TsvRow row;
+        ASSERT_TRUE(reader.next(row)) << c.line;
+        EXPECT_EQ(std::vector<std::string>(row.fields.begin(), row.fields.end()), c.fields)
+            << c.line;
+        EXPECT_EQ(row.count, c.count) << c.line;
+    }
+}
+
 } // namespace
 } // namespace hiltmark

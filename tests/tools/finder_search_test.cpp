@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <stop_token>
+#include <string>
 #include <tuple>
 
 namespace hiltmark {
@@ -406,6 +408,95 @@ TEST(BothHandsSearch, GivesTheLiteralResultsOnRandomLists) {
     }
     // The rounds must have paired a good many candidates to mean anything.
     EXPECT_GT(pairs, 1000);
+}
+
+// Everything a result shows, in the order the results come.
+using Shown = std::tuple<const Weapon*, std::int64_t, std::int64_t, std::string, std::int64_t>;
+std::vector<Shown> shown(const std::vector<FinderResult>& results) {
+    std::vector<Shown> out;
+    for (const FinderResult& r : results) {
+        out.emplace_back(r.weapon, r.rating, r.partnerLow, r.partnerName, r.partnerHigh);
+    }
+    return out;
+}
+
+WorkThreads onThreads(unsigned count) {
+    WorkThreads threads;
+    threads.count = count;
+    return threads;
+}
+
+// Lists large enough to be cut into slices, rated and sorted in parts and put
+// together again, with equal ratings and equal names everywhere. A second list
+// has a single kind of candidate, so each kind's partners are cut up too.
+TEST(FinderThreads, EveryThreadCountGivesTheOneThreadResults) {
+    std::mt19937 rng(22);
+    std::size_t paired = 0;
+    for (const bool oneKind : {false, true}) {
+        std::vector<Weapon> weapons;
+        for (int i = 0; i < 20000; ++i) {
+            Weapon w = randomWeapon(rng, i);
+            w.damage = std::uniform_int_distribution<int>(0, 150)(rng);
+            w.usableBy = 0x3fff;
+            if (oneKind) {
+                w.modStr = 0;
+                w.haste = 0;
+                w.hasteSpellSeconds = 0;
+            }
+            weapons.push_back(w);
+        }
+        // One partner stronger than all, in no slice at an end.
+        weapons[7777] = weapon("Best Partner", WeaponType::OneHandSlash, 300, 18);
+        const WeaponList list = test::listOf(weapons);
+        const CharacterProfile profile = warrior(60, 200);
+        const CalcSettings settings;
+        const std::int64_t best = findForOneHand(list, profile, settings, {}, RatedHand::Primary, 0,
+                                                 nullptr, FinderOrder::Rating)
+                                      .front()
+                                      .rating;
+        const auto b = static_cast<std::int32_t>(best);
+        for (const FinderSearch search :
+             {FinderSearch::PrimaryHand, FinderSearch::OffHand, FinderSearch::BothHands}) {
+            for (const std::int32_t threshold : {0, b / 2, b + b / 3}) {
+                for (const FinderOrder order : {FinderOrder::Rating, FinderOrder::Alpha}) {
+                    FinderQuery query;
+                    query.search = search;
+                    query.threshold = threshold;
+                    query.order = order;
+                    const auto one = runFinder(list, profile, &list.at(0), &list.at(1), settings,
+                                               query, onThreads(1));
+                    for (const unsigned threads : {2u, 3u, 8u}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "one kind " << oneKind << " search "
+                                     << static_cast<int>(search) << " threshold " << threshold
+                                     << " order " << static_cast<int>(order) << " threads "
+                                     << threads);
+                        EXPECT_EQ(shown(runFinder(list, profile, &list.at(0), &list.at(1), settings,
+                                                  query, onThreads(threads))),
+                                  shown(one));
+                    }
+                    paired += static_cast<std::size_t>(std::count_if(
+                        one.begin(), one.end(), [](const auto& r) { return r.partnerLow != 0; }));
+                }
+            }
+        }
+    }
+    EXPECT_GT(paired, 1000u);
+}
+
+TEST(FinderThreads, AStoppedSearchGivesNothing) {
+    const WeaponList list = test::listOf(test::handedWeapons());
+    std::stop_source stop;
+    stop.request_stop();
+    WorkThreads threads;
+    threads.stop = stop.get_token();
+    for (const FinderSearch search :
+         {FinderSearch::PrimaryHand, FinderSearch::OffHand, FinderSearch::BothHands}) {
+        FinderQuery query;
+        query.search = search;
+        ASSERT_FALSE(runFinder(list, warrior(), nullptr, nullptr, {}, query).empty());
+        EXPECT_TRUE(runFinder(list, warrior(), nullptr, nullptr, {}, query, threads).empty());
+    }
 }
 
 class RealWeaponFile : public ::testing::Test {

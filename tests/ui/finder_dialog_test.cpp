@@ -62,7 +62,10 @@ protected:
         profile = hiltmark::test::warrior();
     }
 
-    void TearDown() override { weaponList().clear(); }
+    void TearDown() override {
+        m_dialog.reset();
+        weaponList().clear();
+    }
 
     RecordingFinder& finder() { return *m_dialog; }
 
@@ -85,6 +88,11 @@ protected:
     QListWidget* list() { return control<QListWidget>(1069); }
     QString label() { return control<QLabel>(1074)->text(); }
     void click(int id) { button(id)->click(); }
+    // Go, and the search's results shown.
+    void go() {
+        click(1070);
+        finder().waitForSearch();
+    }
     void type(int id, const QString& text) { field(id)->setText(text); }
 
     QStringList lines() {
@@ -193,7 +201,7 @@ TEST_F(FinderDialogTest, OpensWithEveryControlInItsInitialState) {
 
 TEST_F(FinderDialogTest, GoListsTheResultsWithTheirCount) {
     open(QString());
-    click(1070);
+    go();
     // Everything but the off-hand-only bar, highest first.
     const QStringList shown = lines();
     ASSERT_EQ(shown.size(), 6);
@@ -207,11 +215,11 @@ TEST_F(FinderDialogTest, GoListsTheResultsWithTheirCount) {
     }
 
     // A second Go shows the full set again, not twice.
-    click(1070);
+    go();
     EXPECT_EQ(lines(), shown);
 
     type(1211, QStringLiteral("99999"));
-    click(1070);
+    go();
     EXPECT_EQ(list()->count(), 0);
     EXPECT_EQ(label(), QStringLiteral("Results (0 found):"));
 }
@@ -276,7 +284,7 @@ TEST_F(FinderDialogTest, EachControlReachesTheSearch) {
     for (const auto& c : cases) {
         open(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
         c.setup();
-        click(1070);
+        go();
         FinderQuery query;
         c.expected(query);
         const QStringList expected = linesOf(query);
@@ -292,7 +300,7 @@ TEST_F(FinderDialogTest, AnyCriterionChangeEmptiesTheListButKeepsTheCount) {
                          1093, 1094, 1210, 1217, 1218, 1219, 1220, 1221};
     for (const int id : boxes) {
         open(QString());
-        click(1070);
+        go();
         ASSERT_GT(list()->count(), 0);
         const QString count = label();
         click(id);
@@ -301,12 +309,46 @@ TEST_F(FinderDialogTest, AnyCriterionChangeEmptiesTheListButKeepsTheCount) {
     }
     for (const int id : {1211, 1212, 1213, 1214, 1215, 1216}) {
         open(QString());
-        click(1070);
+        go();
         ASSERT_GT(list()->count(), 0);
         type(id, QStringLiteral("7"));
         EXPECT_EQ(list()->count(), 0) << id;
         EXPECT_EQ(label(), QStringLiteral("Results (6 found):")) << id;
     }
+}
+
+// A list whose both-hands search runs longer than a frame, so that it ends
+// off the window's thread while the window goes on.
+TEST_F(FinderDialogTest, OnlyTheLatestSearchShows) {
+    std::vector<Weapon> weapons;
+    for (int i = 0; i < 60000; ++i) {
+        Weapon w = weapon("Weapon " + std::to_string(i), static_cast<WeaponType>(i % 6),
+                          5 + i * 7 % 40, 18 + i * 11 % 30);
+        w.modStr = static_cast<std::int16_t>(i % 13);
+        weapons.push_back(w);
+    }
+    weaponList() = hiltmark::test::listOf(weapons);
+
+    // A changed criterion stops the search: the list stays empty.
+    open(QString(), QString(), QStringLiteral("500"));
+    click(1210);
+    click(1070);
+    click(1217); // by name
+    QTest::qWait(300);
+    finder().waitForSearch();
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(label(), QStringLiteral("Results:"));
+
+    // A second Go replaces the first search, and its results alone show.
+    click(1070);
+    click(1070);
+    finder().waitForSearch();
+    QTest::qWait(50);
+    FinderQuery query;
+    query.search = FinderSearch::BothHands;
+    query.threshold = 500;
+    query.order = FinderOrder::Alpha;
+    EXPECT_EQ(lines(), linesOf(query));
 }
 
 TEST_F(FinderDialogTest, OffHandSearchDisablesTheTwoHandedBoxesAndKeepsTheirTicks) {
@@ -338,7 +380,7 @@ protected:
         open();
         click(1210);
         type(1213, QString::number(best + 5));
-        click(1070);
+        go();
         ASSERT_GT(list()->count(), 0);
     }
 
@@ -392,7 +434,7 @@ TEST_F(FinderResultsTest, SaveCancelledWritesNothingAndAnEmptyListAnEmptyFile) {
 
 TEST_F(FinderResultsTest, AFailedSaveIsReported) {
     open(QString());
-    click(1070);
+    go();
     prompts.fileAnswers.push_back(path(QStringLiteral("no such folder/found.txt")));
     click(1225);
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -418,7 +460,7 @@ TEST_F(FinderResultsTest, DoubleClickOpensTheLinesCandidateNeverItsPartner) {
 
 TEST_F(FinderResultsTest, DoubleClickBelowTheLastLineOpensNothing) {
     open(QString());
-    click(1070);
+    go();
     ASSERT_GT(list()->count(), 0);
     const QRect last = list()->visualItemRect(list()->item(list()->count() - 1));
     const QPoint below(last.center().x(), last.bottom() + 10);

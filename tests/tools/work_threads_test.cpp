@@ -1,0 +1,49 @@
+#include "tools/work_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace hiltmark {
+namespace {
+
+TEST(WorkThreads, EveryItemRunsOnceAndTheFirstFailureComesBack) {
+    for (const unsigned threads : {1u, 2u, 7u}) {
+        std::vector<std::atomic<int>> runs(1000);
+        forEachItem(runs.size(), threads, [&runs](std::size_t item) { ++runs[item]; });
+        EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r == 1; }))
+            << threads << " threads";
+        EXPECT_THROW(forEachItem(100, threads,
+                                 [](std::size_t item) {
+                                     if (item == 42) {
+                                         throw std::runtime_error("item 42");
+                                     }
+                                 }),
+                     std::runtime_error);
+    }
+}
+
+// Many equal keys, so a merge that takes the later slice first shows.
+TEST(WorkThreads, SortingOnThreadsKeepsEqualElementsInOrder) {
+    std::mt19937 rng(7);
+    std::vector<std::pair<int, int>> elements;
+    for (int i = 0; i < 50000; ++i) {
+        elements.emplace_back(static_cast<int>(rng() % 50), i);
+    }
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::vector<std::pair<int, int>> expected = elements;
+    std::stable_sort(expected.begin(), expected.end(), byKey);
+    for (const unsigned threads : {1u, 2u, 3u, 5u, 8u, 16u}) {
+        std::vector<std::pair<int, int>> sorted = elements;
+        stableSortOn(sorted, threads, byKey);
+        EXPECT_EQ(sorted, expected) << threads << " threads";
+    }
+}
+
+} // namespace
+} // namespace hiltmark
