@@ -7,14 +7,8 @@
 #include <cstring>
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include "data/windows_api.h"
 #include <cstdlib>
-#include <windows.h>
 #else
 #include <pthread.h>
 #include <unistd.h>

@@ -23,14 +23,8 @@
 #include <thread>
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include "data/windows_api.h"
 #include <io.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif
