@@ -17,16 +17,10 @@
 #include <system_error>
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include "data/windows_api.h"
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -704,6 +698,17 @@ std::vector<std::string> recoverInterruptedWrites(const std::string& path) {
         }
     }
     return notes;
+}
+
+std::string temporaryNameBeside(const std::string& path, std::mt19937& random) {
+    return temporaryNameFor(pathFromUtf8(path), random);
+}
+
+void removeAbandonedTemporaryFiles(const std::string& path) {
+    fs::path target;
+    if (resolveLinks(path, target) == 0) {
+        removeStaleTemporaryFiles(target);
+    }
 }
 
 bool renameWithoutReplacing(const std::string& from, const std::string& to) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -101,6 +102,16 @@ WriteResult writeFilesTogether(std::span<const FileContent> files);
 // Returns a sentence for each thing done, for the user; empty when there was
 // nothing to do.
 std::vector<std::string> recoverInterruptedWrites(const std::string& path);
+
+// The hidden name a file is written under before it takes the place of the
+// file at path (".NAME.xxxxxx.tmp" beside it, the random part new each call),
+// for writers that fill a file of their own before putting it in place.
+std::string temporaryNameBeside(const std::string& path, std::mt19937& random);
+
+// Removes the temporary files that writes of the file at path left behind
+// when they were cut short: only files of that pattern, of this user, and
+// that no running writer still holds open.
+void removeAbandonedTemporaryFiles(const std::string& path);
 
 // Renames from to to only when to does not exist yet; false when from is
 // missing, to exists, or the rename fails. Never replaces an existing file.

@@ -432,18 +432,6 @@ namespace {
 // The bytes a file's writes gather before they go to the system.
 constexpr std::size_t outputBlock = 256 * 1024;
 
-// A hidden name beside the file for the run to write it under.
-std::string temporaryNameFor(const std::string& path, std::mt19937& random) {
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const fs::path target = pathFromUtf8(path);
-    std::string name = "." + utf8FromPath(target.filename()) + ".";
-    for (int i = 0; i < 6; ++i) {
-        name.push_back(letters[random() % (sizeof letters - 1)]);
-    }
-    name += ".tmp";
-    return utf8FromPath(target.parent_path() / pathFromUtf8(name));
-}
-
 bool isWeaponSkill(int skill) {
     return skill <= 2; // slash, crush, pierce
 }
@@ -531,9 +519,11 @@ bool LogSplitter::openOutputs() {
                               " cannot be written: something other than a file has its name.";
                     return false;
                 }
+                // What an earlier run that was killed left under this name.
+                removeAbandonedTemporaryFiles(path);
                 int error = EEXIST;
                 for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-                    out->temporary = temporaryNameFor(path, random);
+                    out->temporary = temporaryNameBeside(path, random);
                     error = fileOperations().createNew(out->temporary, out->handle);
                 }
                 if (error != 0) {

@@ -260,6 +260,27 @@ TEST_F(SplitTest, OnlyACommittedRunReplacesTheEarlierResults) {
     EXPECT_EQ(read("kick_data.txt"), at("You kick a rat for 5 points of damage.\r\n"));
 }
 
+// A run killed before its end leaves its temporary files; the next run into
+// the folder takes them away, but none that a running split still writes,
+// and no other file.
+TEST_F(SplitTest, TemporaryFilesOfAKilledRunGoWithTheNextRun) {
+    const std::set<std::string> others = {".kick_data.txt.tmp", ".kick_data.txt.ABCDEF.tmp",
+                                          "keep.txt"};
+    for (const std::string& name : others) {
+        writeBytes(out(name), "not the splitter's");
+    }
+    writeBytes(out(".kick_data.txt.abc123.tmp"), "left by a killed run");
+    const std::string log = lines({"You kick a rat for 5 points of damage."});
+    auto running = open(log);
+    auto next = open(log);
+    std::set<std::string> files = outputFiles();
+    EXPECT_FALSE(files.contains(".kick_data.txt.abc123.tmp"));
+    for (const std::string& name : others) {
+        EXPECT_TRUE(files.contains(name)) << name;
+    }
+    EXPECT_EQ(files.size(), others.size() + 40) << "both runs keep their own";
+}
+
 // Lines across block ends, a line longer than the buffer and than 999
 // characters, a byte order mark and a last line without a line break split
 // the same whatever the size of the read buffer.
