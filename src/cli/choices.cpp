@@ -7,6 +7,7 @@
 #include "data/names.h"
 #include "data/profile_file.h"
 #include "data/weapon_file.h"
+#include "data/weapon_origin.h"
 #include "engine/codepage.h"
 #include "engine/labels.h"
 #include "engine/text.h"
@@ -448,7 +449,9 @@ void addChoiceOptions(CLI::App& command, ChoiceOptions& options) {
 
 void recoverDataFiles(const DataFileOptions& files, Console& console,
                       const std::string& profilePath) {
-    for (const std::string& path : {files.weaponPath(), files.hastePath(), profilePath}) {
+    // The weapons' sources file is written with the other two by an import.
+    for (const std::string& path :
+         {files.weaponPath(), files.hastePath(), sourcesPathFor(files.weaponPath()), profilePath}) {
         if (path.empty()) {
             continue;
         }

@@ -5,6 +5,7 @@
 #include "data/profile_file.h"
 #include "data/safe_write.h"
 #include "data/weapon_list.h"
+#include "data/weapon_origin.h"
 #include "engine/explanation.h"
 #include "engine/text.h"
 #include "ui/about_dialog.h"
@@ -336,7 +337,8 @@ void MainDialog::startUp() {
     m_ui->restrictUnsuppressedCheck->setChecked(true);
     // A save or an import that a crash cut short is finished or undone
     // before the files are read.
-    for (const std::string& path : {weaponFileName(), hasteFileName(), defaultProfileName()}) {
+    for (const std::string& path : {weaponFileName(), hasteFileName(),
+                                    sourcesPathFor(weaponFileName()), defaultProfileName()}) {
         for (const std::string& note : recoverInterruptedWrites(path)) {
             showMessage(this, QString::fromStdString(note), MessageIcon::Information);
         }

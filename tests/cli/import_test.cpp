@@ -278,6 +278,7 @@ TEST_F(ImportTest, AnImportCutShortLeavesBothFilesOldOrTheNextRunMakesBothNew) {
     } cases[] = {
         {"killed at the second file's rename", true, 3, SIGKILL, true},
         {"killed while writing", false, 1, SIGKILL, false},
+        {"killed while writing the third file, the sources", false, 3, SIGKILL, false},
         {"Ctrl-C while writing", false, 1, SIGINT, false},
         {"SIGTERM while writing", false, 2, SIGTERM, false},
         // An interruption waits for the renames: the import is whole.
