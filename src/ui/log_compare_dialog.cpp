@@ -80,12 +80,15 @@ LogCompareDialog::LogCompareDialog(const CompareChoices& choices, CalcSettings& 
 
     const CharacterProfile& p = m_choices.profile;
     const QString none = QStringLiteral("no choice");
+    // The main window's haste selector shows nothing until an item is chosen.
+    const QString haste =
+        m_choices.hasteName.isEmpty() ? QStringLiteral("none") : m_choices.hasteName;
     m_ui->choicesLabel->setText(
         QStringLiteral("%1, level %2, base STR %3, haste: %4; primary hand: %5; off hand: %6")
             .arg(fromDataText(className(std::countr_zero(static_cast<unsigned>(p.classBit)))))
             .arg(p.level)
             .arg(p.str)
-            .arg(m_choices.hasteName, m_choices.primary.hasEntry() ? m_choices.primaryName : none,
+            .arg(haste, m_choices.primary.hasEntry() ? m_choices.primaryName : none,
                  m_choices.offHand.hasEntry() ? m_choices.offHandName : none));
 
     connect(m_ui->browseButton, &QPushButton::clicked, this, [this] { browse(); });

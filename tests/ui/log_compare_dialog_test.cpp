@@ -194,6 +194,11 @@ TEST_F(LogCompareDialogTest, TheMainWindowsCommandOpensItAndRatesAgainAfterwards
     commandWithDialog(compareCommand, [&](QDialog& dialog) {
         auto* compareDialog = qobject_cast<LogCompareDialog*>(&dialog);
         ASSERT_NE(compareDialog, nullptr);
+        // No haste item is chosen in the window, and the line says so.
+        const auto* choices = dialog.findChild<QLabel*>(QStringLiteral("choicesLabel"));
+        ASSERT_NE(choices, nullptr);
+        EXPECT_TRUE(choices->text().contains("haste: none; primary hand: Test Sword"))
+            << choices->text().toStdString();
         findControl<QPushButton>(&dialog, 1402)->click(); // Browse...
         EXPECT_EQ(findControl<QLineEdit>(&dialog, 1401)->text(), path("fight.txt"));
         findControl<QLineEdit>(&dialog, 1403)->setText("Bob");
