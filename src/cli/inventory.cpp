@@ -46,13 +46,7 @@ OwnedInventory readOwnedInventory(const std::string& path, const Choices& choice
                     << ") is a weapon the weapon file does not hold.\n";
     }
     if (!owned.match.unknown.empty()) {
-        std::string numbers;
-        for (const InventoryItem& item : owned.match.unknown) {
-            numbers += (numbers.empty() ? "" : ", ") + std::to_string(item.number);
-        }
-        console.err << warning << owned.match.unknown.size()
-                    << " items are no weapons the weapon file or its sources know: " << numbers
-                    << ".\n";
+        console.err << warning << unknownItemsText(owned.match.unknown) << '\n';
     }
     return owned;
 }

@@ -140,14 +140,7 @@ void InventoryDialog::showState() {
                                   ") is a weapon the weapon file does not hold."));
     }
     if (!match.unknown.empty()) {
-        QStringList numbers;
-        for (const InventoryItem& item : match.unknown) {
-            numbers.append(QString::number(item.number));
-        }
-        lines.append(QStringLiteral("%1 items are no weapons the weapon file or its sources "
-                                    "know: %2.")
-                         .arg(match.unknown.size())
-                         .arg(numbers.join(QStringLiteral(", "))));
+        lines.append(fromDataText(unknownItemsText(match.unknown)));
     }
     m_ui->problemsText->setPlainText(lines.join(QLatin1Char('\n')));
     m_ui->handsButton->setEnabled(wornIn(match, "Primary") != nullptr ||

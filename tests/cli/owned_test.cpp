@@ -67,8 +67,9 @@ TEST_F(OwnedTest, ListsTheOwnedWeaponsWithPlaceRatingAndSourceAndWarnsOfTheRest)
                          "not hold."),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("1 items are no weapons the weapon file or its sources know: 1001."),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("1 item is neither a weapon of the weapon file nor known to its sources: 1001."),
+        std::string::npos)
         << r.err;
     EXPECT_EQ(readBytes(dir.file(weaponFileName())), weaponFileBytes);
 }
