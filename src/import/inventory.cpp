@@ -73,7 +73,8 @@ template <typename NextLine> Inventory readLines(const std::string& name, NextLi
         const std::vector<std::string_view> fields = tabFields(line);
         if (fields.size() < 5) {
             problem("has " + std::to_string(fields.size()) +
-                    " columns where a slot has 5 (location, name, number, count, slots)");
+                    (fields.size() == 1 ? " column" : " columns") +
+                    " where a slot has 5 (location, name, number, count, slots)");
             continue;
         }
         const std::optional<ItemPlace> place = placeOfLocation(fields[0]);

@@ -60,7 +60,7 @@ TEST_F(OwnedTest, ListsTheOwnedWeaponsWithPlaceRatingAndSourceAndWarnsOfTheRest)
     EXPECT_NE(r.out.find("\tKunark; drops in Chardok\n"), std::string::npos) << r.out;
     // The dirk is for the off hand only.
     EXPECT_NE(r.out.find("worn\tSecondary\tLeft Dirk\t-\t"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find(inventory + ", line 6: has 1 columns where a slot has 5"),
+    EXPECT_NE(r.err.find(inventory + ", line 6: has 1 column where a slot has 5"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("\"Club\" (server item 6001, General2) is a weapon the weapon file does "
