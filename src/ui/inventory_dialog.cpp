@@ -123,7 +123,11 @@ void InventoryDialog::showState() {
         row->setText(0, fromDataText(placeName(o.place)));
         row->setText(1, fromDataText(o.location));
         row->setText(2, fromDataText(o.weapon->name));
-        row->setText(3, fromDataText(originText(*o.weapon, weaponSources())));
+        // A weapon sold or dropped in many zones runs past the column: the
+        // whole text is its tooltip.
+        const QString origin = fromDataText(originText(*o.weapon, weaponSources()));
+        row->setText(3, origin);
+        row->setToolTip(3, origin);
     }
     QStringList lines;
     for (const InventoryProblem& problem : m_state.inventory.problems) {

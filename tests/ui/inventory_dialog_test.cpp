@@ -82,6 +82,7 @@ TEST_F(InventoryWindowTest, OpenShowsTheOwnedWeaponsAndSetsTheHandsToTheWornOnes
         EXPECT_EQ(owned->topLevelItem(2)->text(0), "bank");
         EXPECT_EQ(owned->topLevelItem(2)->text(1), "Bank1");
         EXPECT_EQ(owned->topLevelItem(2)->text(3), "Kunark; drops in Chardok");
+        EXPECT_EQ(owned->topLevelItem(2)->toolTip(3), "Kunark; drops in Chardok");
         EXPECT_EQ(in<QPlainTextEdit>(dialog, 1423)->toPlainText(),
                   "line 5: has 1 column where a slot has 5 (location, name, number, count, "
                   "slots); the line is left out.\n"
