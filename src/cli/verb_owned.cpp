@@ -53,7 +53,7 @@ Verb addOwnedVerb(CLI::App& parser) {
                  "weapons of the weapon file the character owns: where each lies, its DPM in "
                  "the primary and in the off hand (the other hand empty) for the profile, its "
                  "era and where it comes from");
-    command->add_option("inventory", options->inventory, "The inventory file (NAME-Inventory.txt)")
+    command->add_option("INVENTORY", options->inventory, "The inventory file (NAME-Inventory.txt)")
         ->required()
         ->type_name("FILE");
     options->choices.readsWeaponFile = true;

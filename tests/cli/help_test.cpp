@@ -7,6 +7,8 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace hiltmark::test {
@@ -52,6 +54,15 @@ TEST(HelpTest, EveryHelpFitsEightyColumnsInTheProgramsOwnWords) {
         EXPECT_EQ(r.code, 0) << verb;
         helps.emplace_back(verb, r.out);
         EXPECT_NE(r.out.find("\nUsage: hiltmark-cli " + verb + " "), std::string::npos) << verb;
+        // What the verb takes after its options is named in capitals, as LOG.
+        for (const std::string& line : linesOf(r.out)) {
+            if (line.starts_with("Usage: ")) {
+                const std::string after = line.substr(line.find("[options]") + 9);
+                EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](unsigned char ch) {
+                    return std::islower(ch);
+                })) << line;
+            }
+        }
         // The program's footer is for the program's help only.
         EXPECT_EQ(r.out.find("for the options of one verb"), std::string::npos) << verb;
     }
