@@ -74,6 +74,25 @@ TEST_F(OwnedTest, ListsTheOwnedWeaponsWithPlaceRatingAndSourceAndWarnsOfTheRest)
     EXPECT_EQ(readBytes(dir.file(weaponFileName())), weaponFileBytes);
 }
 
+TEST_F(OwnedTest, RefusesTheHandOptionsItWouldNotUse) {
+    for (const std::vector<std::string>& given : {std::vector<std::string>{"--primary", "Club"},
+                                                  {"--off", "none"},
+                                                  {"--any-class"},
+                                                  {"--include-inactive"},
+                                                  {"--include-suppressed"}}) {
+        std::vector<std::string> args{"owned", inventory, "--class", "Warrior"};
+        args.insert(args.end(), given.begin(), given.end());
+        const Run r = run(args);
+        EXPECT_EQ(r.code, cli::exitUsage) << given[0];
+        EXPECT_EQ(r.out, "") << given[0];
+        EXPECT_NE(r.err.find("hiltmark-cli owned: " + given[0] + " is not used"), std::string::npos)
+            << r.err;
+    }
+    const std::string help = run({"owned", "--help"}).out;
+    EXPECT_EQ(help.find("--primary"), std::string::npos) << help;
+    EXPECT_EQ(help.find("--any-class"), std::string::npos) << help;
+}
+
 TEST_F(OwnedTest, JsonGivesEachOwnedWeaponAndWhatWasLeftOut) {
     const Run r = run({"owned", inventory, "--class", "Warrior", "--json"});
     ASSERT_EQ(r.code, 0) << r.err;
