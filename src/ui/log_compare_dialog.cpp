@@ -11,6 +11,7 @@
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QTableWidgetItem>
@@ -36,8 +37,12 @@ public:
 
     void paint(QPainter& painter) const {
         painter.setFont(font());
+        const QFontMetrics metrics = painter.fontMetrics();
         paintGraphItems(painter, hitHistogramItems(m_data, {0, 0, width(), height()},
-                                                   painter.fontMetrics().height()));
+                                                   metrics.height(), [&](const std::string& s) {
+                                                       return metrics.horizontalAdvance(
+                                                           QString::fromStdString(s));
+                                                   }));
     }
 
 protected:
