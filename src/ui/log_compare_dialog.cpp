@@ -222,7 +222,8 @@ void LogCompareDialog::showSkill(int index) {
         for (const std::string& note : comparisonNotes(c)) {
             notes << QString::fromStdString(note);
         }
-        notes << QStringLiteral("The rating's whole DPM of the hands, procs included: %1.")
+        notes << QStringLiteral(
+                     "The rating's whole DPM of the hands with this skill, procs included: %1.")
                      .arg(QString::fromStdString(formatText("%.0f", c.prediction.ratingDpm)));
     }
     m_ui->notesLabel->setText(notes.join(QLatin1Char('\n')));
