@@ -90,6 +90,27 @@ TEST(HelpTest, RequiredAndExclusiveOptionsAreSaidInWords) {
     EXPECT_NE(rate.out.find("  --level N "), std::string::npos) << rate.out;
 }
 
+TEST(HelpTest, TheFightOptionsSayTheirDefaults) {
+    // Wrapped to the width, a description is one text again once its lines
+    // are joined.
+    auto joined = [](const std::string& help) {
+        std::string text;
+        for (const std::string& line : linesOf(help)) {
+            const std::size_t start = line.find_first_not_of(' ');
+            text += (start == std::string::npos ? "" : line.substr(start)) + " ";
+        }
+        return text;
+    };
+    for (const char* verb : {"split", "compare"}) {
+        EXPECT_NE(joined(runCommandLine({verb, "--help"}).out).find("of one fight (default 10)"),
+                  std::string::npos)
+            << verb;
+    }
+    EXPECT_NE(joined(runCommandLine({"compare", "--help"}).out)
+                  .find("at least this many seconds (default 30)"),
+              std::string::npos);
+}
+
 TEST(HelpTest, NarrowWidthsWrapAndPutDescriptionsUnderTheirOptions) {
     CLI::App app("A program that does one thing in a good many words, to wrap.", "prog");
     std::string value;
