@@ -57,6 +57,9 @@ private:
 
 namespace {
 
+// The figures table is at least this wide, and wider where the font needs it.
+constexpr int minimumTableWidth = 600;
+
 QString percentText(double share) {
     return QString::fromStdString(formatText("%.1f%%", share * 100.0));
 }
@@ -72,7 +75,7 @@ LogCompareDialog::LogCompareDialog(const CompareChoices& choices, CalcSettings& 
     m_histogram = new HitHistogramView(this);
     m_ui->histogramLayout->addWidget(m_histogram);
     m_ui->histogramLayout->addStretch();
-    m_ui->figuresTable->setMinimumWidth(600);
+    m_ui->figuresTable->setMinimumWidth(minimumTableWidth);
 
     QTableWidget* table = m_ui->figuresTable;
     table->setHorizontalHeaderLabels({QStringLiteral("Measured"), QStringLiteral("95 % interval"),
@@ -80,6 +83,8 @@ LogCompareDialog::LogCompareDialog(const CompareChoices& choices, CalcSettings& 
                                       QStringLiteral("Verdict")});
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
+    // Each figure on one line: the table is made wide enough below.
+    table->setWordWrap(false);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -212,6 +217,14 @@ void LogCompareDialog::showSkill(int index) {
         }
     }
     table->setVerticalHeaderLabels(labels);
+    // Every row and column shown whole, in whatever font: no scroll bar.
+    int width = table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth();
+    const QAbstractItemView* view = table; // sizeHintForColumn is public there
+    for (int col = 0; col < table->columnCount(); ++col) {
+        width +=
+            std::max(table->horizontalHeader()->sectionSizeHint(col), view->sizeHintForColumn(col));
+    }
+    table->setMinimumWidth(std::max(minimumTableWidth, width));
     table->setFixedHeight(table->horizontalHeader()->height() + table->verticalHeader()->length() +
                           2 * table->frameWidth());
 

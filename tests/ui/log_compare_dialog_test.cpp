@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -105,6 +106,23 @@ TEST_F(LogCompareDialogTest, ShowsEachSkillOfTheWindowsChoices) {
     skills->setCurrentIndex(1);
     emit skills->activated(1);
     EXPECT_EQ(cell(*dialog, 2, 4), "too small a sample");
+}
+
+TEST_F(LogCompareDialogTest, ALargeFontShowsEveryColumnWholeOnOneLine) {
+    const QFont normal = QApplication::font();
+    QFont large = normal;
+    large.setPointSize(16);
+    QApplication::setFont(large);
+    auto dialog = compared("fight.txt");
+    dialog->show();
+    QApplication::processEvents();
+    auto* table = findControl<QTableWidget>(dialog.get(), 1406);
+    const int scroll = table->horizontalScrollBar()->maximum();
+    const int rowHeight = table->rowHeight(0);
+    const int verdictRow = table->rowHeight(5); // "above the model"
+    QApplication::setFont(normal);
+    EXPECT_EQ(scroll, 0);
+    EXPECT_EQ(verdictRow, rowHeight);
 }
 
 TEST_F(LogCompareDialogTest, TheHistogramMarksTheModelAndSaves) {
