@@ -167,6 +167,19 @@ TEST_F(OwnedTest, RateSetsTheHandsTheOptionsLeaveOpenFromTheInventory) {
     EXPECT_NE(typed.err.find("the weapon in Secondary is left out: the off hand is not free"),
               std::string::npos)
         << typed.err;
+    // What the window's selectors would not offer is left out as there.
+    const std::string warriors = dir.file("Kim-Inventory.txt");
+    writeBytes(warriors, "Location\tName\tID\tCount\tSlots\r\n"
+                         "Primary\tWarrior Blade\t1234\t1\t0\r\n");
+    const Run rogue = run({"rate", "--class", "Rogue", "--inventory", warriors});
+    ASSERT_EQ(rogue.code, 0) << rogue.err;
+    EXPECT_EQ(fieldOf(rogue.out, "Name:", 0), "");
+    EXPECT_NE(rogue.err.find("the weapon in Primary is left out: a Rogue cannot use it "
+                             "(--any-class lists it)."),
+              std::string::npos)
+        << rogue.err;
+    const Run anyClass = run({"rate", "--class", "Rogue", "--inventory", warriors, "--any-class"});
+    EXPECT_EQ(fieldOf(anyClass.out, "Name:", 0), "Warrior Blade") << anyClass.err;
 }
 
 TEST_F(OwnedTest, WhatIsNoInventoryFileIsRefusedWithItsNameAndReason) {
