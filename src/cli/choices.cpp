@@ -341,6 +341,17 @@ void applyProfileFile(const std::string& path, Choices& choices) {
 
 } // namespace
 
+std::string notOfferedReason(const Weapon& weapon, bool primaryHand, const Choices& choices) {
+    const CalcSettings& settings = choices.settings;
+    MainWeaponFilter filter(settings.restrictToClass, choices.profile.classBit,
+                            settings.restrictToActive, settings.restrictToUnsuppressed);
+    const bool offered =
+        (primaryHand ? offeredForPrimaryHand(weapon) : offeredForOffHand(weapon)) &&
+        filter.accept(weapon) != nullptr;
+    return offered ? std::string()
+                   : whyNotOffered(weapon, primaryHand, settings, choices.profile.classBit);
+}
+
 std::string_view skillOptionName(WeaponSkill skill) {
     for (const SkillName& s : skillNames) {
         if (s.skill == skill) {

@@ -86,4 +86,9 @@ std::string classNameOf(ClassMask classBit);
 // weapon records, the same LORE weapon in both hands) go to the console.
 Choices resolveChoices(const ChoiceOptions& options, Console& console);
 
+// Why the window's selector for the hand would not offer the weapon with
+// these choices (its hand, the class and the lists' restrictions); empty
+// when it would.
+std::string notOfferedReason(const Weapon& weapon, bool primaryHand, const Choices& choices);
+
 } // namespace hiltmark::cli

@@ -46,13 +46,7 @@ OwnedInventory readOwnedInventory(const std::string& path, const Choices& choice
                     << ") is a weapon the weapon file does not hold.\n";
     }
     if (!owned.match.unknown.empty()) {
-        std::string numbers;
-        for (const InventoryItem& item : owned.match.unknown) {
-            numbers += (numbers.empty() ? "" : ", ") + std::to_string(item.number);
-        }
-        console.err << warning << owned.match.unknown.size()
-                    << " items are no weapons the weapon file or its sources know: " << numbers
-                    << ".\n";
+        console.err << warning << unknownItemsText(owned.match.unknown) << '\n';
     }
     return owned;
 }
@@ -65,8 +59,13 @@ void setHandsFromInventory(const OwnedInventory& owned, const ChoiceOptions& opt
     };
     if (options.primary.empty()) {
         if (const OwnedWeapon* worn = wornIn(owned.match, "Primary")) {
-            choices.primary = HandChoice::holding(*worn->weapon);
-            choices.primaryName = worn->weapon->name;
+            if (const std::string why = notOfferedReason(*worn->weapon, true, choices);
+                !why.empty()) {
+                say("Primary", "is left out: " + why);
+            } else {
+                choices.primary = HandChoice::holding(*worn->weapon);
+                choices.primaryName = worn->weapon->name;
+            }
         }
     }
     if (options.offHand.empty()) {
@@ -74,10 +73,11 @@ void setHandsFromInventory(const OwnedInventory& owned, const ChoiceOptions& opt
             const Weapon* primary = choices.primary.carried();
             const WeaponType primaryType =
                 primary != nullptr ? primary->type : WeaponType::HandToHand;
+            const std::string why = notOfferedReason(*worn->weapon, false, choices);
             if (!offHandAvailable(choices.profile.classBit, primaryType)) {
                 say("Secondary", "is left out: the off hand is not free for it");
-            } else if (!offeredForOffHand(*worn->weapon)) {
-                say("Secondary", "is left out: it is not for the off hand");
+            } else if (!why.empty()) {
+                say("Secondary", "is left out: " + why);
             } else {
                 choices.offHand = HandChoice::holding(*worn->weapon);
                 choices.offHandName = worn->weapon->name;

@@ -18,7 +18,8 @@ void addFightGapOption(CLI::App& command, int& fightGap) {
     command
         .add_option("--fight-gap", fightGap,
                     "The longest pause, in seconds, between two of the character's melee lines "
-                    "of one fight")
+                    "of one fight (default " +
+                        std::to_string(defaultFightGap) + ")")
         ->default_val(defaultFightGap)
         ->check(CLI::Range(1, 86400))
         ->type_name("SECONDS");

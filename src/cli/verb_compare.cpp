@@ -85,7 +85,8 @@ Verb addCompareVerb(CLI::App& parser) {
     command
         ->add_option("--long-fight", options->longFight,
                      "A fight counts for the round rate, the swings per round and the DPM when it "
-                     "lasts at least this many seconds")
+                     "lasts at least this many seconds (default " +
+                         std::to_string(defaultLongFightSeconds) + ")")
         ->default_val(defaultLongFightSeconds)
         ->check(CLI::Range(1, 86400))
         ->type_name("SECONDS");

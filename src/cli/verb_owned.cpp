@@ -11,6 +11,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace hiltmark::cli {
 
@@ -53,16 +56,33 @@ Verb addOwnedVerb(CLI::App& parser) {
                  "weapons of the weapon file the character owns: where each lies, its DPM in "
                  "the primary and in the off hand (the other hand empty) for the profile, its "
                  "era and where it comes from");
-    command->add_option("inventory", options->inventory, "The inventory file (NAME-Inventory.txt)")
+    command->add_option("INVENTORY", options->inventory, "The inventory file (NAME-Inventory.txt)")
         ->required()
         ->type_name("FILE");
     options->choices.readsWeaponFile = true;
     addChoiceOptions(*command, options->choices);
+    // Each owned weapon is rated alone in either hand, whatever the class may
+    // use, so the options that choose the hands would change nothing: they are
+    // left out of the help and refused.
+    std::vector<std::pair<std::string, const CLI::Option*>> handOptions;
+    for (const char* name :
+         {"--primary", "--off", "--any-class", "--include-inactive", "--include-suppressed"}) {
+        CLI::Option* option = command->get_option(name);
+        option->group("");
+        handOptions.emplace_back(name, option);
+    }
     command->add_flag("--json", options->json,
                       "Print the owned weapons, the names left out and the items the weapon file "
                       "lacks as JSON");
 
-    return {command, [options](Console& console) {
+    return {command, [options, handOptions](Console& console) {
+                for (const auto& [name, option] : handOptions) {
+                    if (option->count() > 0) {
+                        throw UsageError(name +
+                                         " is not used: owned rates each weapon alone in either "
+                                         "hand.");
+                    }
+                }
                 const Choices c = resolveChoices(options->choices, console);
                 const OwnedInventory owned =
                     readOwnedInventory(options->inventory, c, options->choices.files, console);

@@ -365,9 +365,16 @@ std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
     if (t.backstab) {
         heading("Backstab");
         line("Backstab skill", formatText("%d", t.backstabSkill));
-        line("Smallest backstab", number(t.backstabSmallest));
-        line(backstabFloored ? "Most frequent backstab: below 0, so 0 (a hit never heals)"
-                             : "Most frequent backstab",
+        // The smallest backstab goes with the level alone, so with a light
+        // dagger it can lie above the largest: each says where it comes from.
+        line(t.backstabSmallest <= 50
+                 ? std::string("Smallest backstab: the level (up to 50)")
+                 : formatText("Smallest backstab: 1.5 x level %.0f", t.backstabSmallest / 1.5),
+             number(t.backstabSmallest));
+        line(backstabFloored
+                 ? std::string("Most frequent backstab: below 0, so 0 (a hit never heals)")
+                 : formatText("Most frequent backstab: 2 x skill %d x 0.04 x damage %d",
+                              t.backstabSkill, t.damage),
              number(t.backstabMostFrequent));
         line("Extra from STR and damage on the largest", number(t.backstabExtra));
         line("Largest backstab", number(t.backstabLargest));

@@ -73,7 +73,8 @@ template <typename NextLine> Inventory readLines(const std::string& name, NextLi
         const std::vector<std::string_view> fields = tabFields(line);
         if (fields.size() < 5) {
             problem("has " + std::to_string(fields.size()) +
-                    " columns where a slot has 5 (location, name, number, count, slots)");
+                    (fields.size() == 1 ? " column" : " columns") +
+                    " where a slot has 5 (location, name, number, count, slots)");
             continue;
         }
         const std::optional<ItemPlace> place = placeOfLocation(fields[0]);
@@ -104,6 +105,20 @@ template <typename NextLine> Inventory readLines(const std::string& name, NextLi
 }
 
 } // namespace
+
+std::string unknownItemsText(const std::vector<InventoryItem>& unknown) {
+    if (unknown.empty()) {
+        return {};
+    }
+    std::string text = std::to_string(unknown.size()) +
+                       (unknown.size() == 1 ? " item is neither a weapon of the weapon file"
+                                            : " items are neither weapons of the weapon file") +
+                       " nor known to its sources: ";
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + std::to_string(unknown[i].number);
+    }
+    return text + ".";
+}
 
 std::string problemText(const InventoryProblem& problem) {
     return "line " + std::to_string(problem.line) + ": " + problem.problem;

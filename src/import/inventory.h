@@ -82,6 +82,10 @@ struct InventoryMatch {
 InventoryMatch matchInventory(const Inventory& inventory, const WeaponList& weapons,
                               const WeaponSources& sources);
 
+// "3 items are neither weapons of the weapon file nor known to its sources:
+// 1001, 17005, 17880." (one item in the singular); empty when there are none.
+std::string unknownItemsText(const std::vector<InventoryItem>& unknown);
+
 // The owned weapon worn in a slot ("Primary", "Secondary"), or nullptr.
 const OwnedWeapon* wornIn(const InventoryMatch& match, std::string_view location);
 

@@ -91,7 +91,7 @@ std::vector<HistogramBin> histogramBins(const HitHistogramData& data, int binWid
 }
 
 std::vector<GraphItem> hitHistogramItems(const HitHistogramData& data, const GraphRect& client,
-                                         int fontHeight) {
+                                         int fontHeight, const TextWidth& textWidth) {
     using Align = GraphText::Align;
     std::vector<GraphItem> items;
     auto text = [&items](std::string s, Rgb ink, Align align, int x, int top) {
@@ -167,8 +167,9 @@ std::vector<GraphItem> hitHistogramItems(const HitHistogramData& data, const Gra
     text("Damage", captionInk, Align::Centre, (left + right) / 2, bottom + 8 + fontHeight);
 
     // The model's figures: a hit of v points sits in the middle of its damage.
-    // Their labels take turns between two rows from left to right, so two
-    // figures close together keep their labels apart.
+    // Their labels take turns between two rows from left to right; where a
+    // label would run into the one before it in its row, it goes to the other
+    // row, or moves right in the row where it has to move least.
     struct Mark {
         double value;
         GraphPen pen;
@@ -185,12 +186,29 @@ std::vector<GraphItem> hitHistogramItems(const HitHistogramData& data, const Gra
     }
     std::stable_sort(marks.begin(), marks.end(),
                      [](const Mark& a, const Mark& b) { return a.value < b.value; });
+    auto widthOf = [&](const std::string& s) {
+        return textWidth ? textWidth(s) : static_cast<int>(s.size()) * fontHeight * 6 / 10;
+    };
+    const int gap = fontHeight;
+    int rowEnd[2] = {client.left - gap, client.left - gap};
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const Mark& m = marks[i];
         const int x = std::clamp(xOf(m.value + 0.5), left, right);
         items.push_back(GraphLine{m.pen, {x, bottom}, {x, top}});
-        const int row = static_cast<int>(i % 2);
-        text(m.label, m.pen.colour, Align::Centre, x, top - (2 - row) * fontHeight - 2);
+        const int width = widthOf(m.label);
+        const int half = (width + 1) / 2;
+        // Centred on its line, but inside the picture.
+        const int wanted =
+            std::clamp(x - half, client.left, std::max(client.left, client.right - width));
+        auto shiftIn = [&](int row) { return std::max(0, rowEnd[row] + gap - wanted); };
+        int row = static_cast<int>(i % 2);
+        if (shiftIn(1 - row) < shiftIn(row)) {
+            row = 1 - row;
+        }
+        const int labelLeft = wanted + shiftIn(row);
+        rowEnd[row] = labelLeft + width;
+        text(m.label, m.pen.colour, Align::Centre, labelLeft + half,
+             top - (2 - row) * fontHeight - 2);
     }
     return items;
 }

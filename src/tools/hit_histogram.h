@@ -3,6 +3,7 @@
 #include "tools/career_graph.h"
 #include "tools/log_split.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,12 @@ struct HistogramBin {
 // them, empty ones included.
 std::vector<HistogramBin> histogramBins(const HitHistogramData& data, int binWidth);
 
-// Every item of the picture in painting order.
+// How wide a text is painted, in pixels.
+using TextWidth = std::function<int(const std::string&)>;
+
+// Every item of the picture in painting order. Without a measure, a text is
+// taken to be six tenths of the font's height a character wide.
 std::vector<GraphItem> hitHistogramItems(const HitHistogramData& data, const GraphRect& client,
-                                         int fontHeight);
+                                         int fontHeight, const TextWidth& textWidth = {});
 
 } // namespace hiltmark

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <string>
@@ -30,6 +31,8 @@ std::int32_t numberIn(const QLineEdit* field) {
 std::int32_t boundIn(const QCheckBox* box, const QLineEdit* field) {
     return box->isChecked() ? numberIn(field) : 0;
 }
+
+constexpr int resultLinesShown = 6;
 
 } // namespace
 
@@ -53,6 +56,12 @@ FinderDialog::FinderDialog(const QString& primaryDpm, const QString& offHandDpm,
     // Every line is one line of text in one font: the list need not measure
     // each of tens of thousands before it can paint.
     ui.resultList->setUniformItemSizes(true);
+    // However large the desktop font, the finder opens with room for several
+    // results below its rows of criteria.
+    ui.resultList->setMinimumHeight(
+        std::max(ui.resultList->minimumSizeHint().height(),
+                 ui.resultList->fontMetrics().lineSpacing() * resultLinesShown +
+                     2 * ui.resultList->frameWidth()));
 
     ui.eraCombo->addItem(QStringLiteral("any"));
     for (int era = 1; era <= eraCount; ++era) {

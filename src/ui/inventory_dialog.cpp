@@ -123,7 +123,11 @@ void InventoryDialog::showState() {
         row->setText(0, fromDataText(placeName(o.place)));
         row->setText(1, fromDataText(o.location));
         row->setText(2, fromDataText(o.weapon->name));
-        row->setText(3, fromDataText(originText(*o.weapon, weaponSources())));
+        // A weapon sold or dropped in many zones runs past the column: the
+        // whole text is its tooltip.
+        const QString origin = fromDataText(originText(*o.weapon, weaponSources()));
+        row->setText(3, origin);
+        row->setToolTip(3, origin);
     }
     QStringList lines;
     for (const InventoryProblem& problem : m_state.inventory.problems) {
@@ -140,14 +144,7 @@ void InventoryDialog::showState() {
                                   ") is a weapon the weapon file does not hold."));
     }
     if (!match.unknown.empty()) {
-        QStringList numbers;
-        for (const InventoryItem& item : match.unknown) {
-            numbers.append(QString::number(item.number));
-        }
-        lines.append(QStringLiteral("%1 items are no weapons the weapon file or its sources "
-                                    "know: %2.")
-                         .arg(match.unknown.size())
-                         .arg(numbers.join(QStringLiteral(", "))));
+        lines.append(fromDataText(unknownItemsText(match.unknown)));
     }
     m_ui->problemsText->setPlainText(lines.join(QLatin1Char('\n')));
     m_ui->handsButton->setEnabled(wornIn(match, "Primary") != nullptr ||

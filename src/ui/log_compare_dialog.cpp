@@ -11,6 +11,7 @@
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QTableWidgetItem>
@@ -36,8 +37,12 @@ public:
 
     void paint(QPainter& painter) const {
         painter.setFont(font());
+        const QFontMetrics metrics = painter.fontMetrics();
         paintGraphItems(painter, hitHistogramItems(m_data, {0, 0, width(), height()},
-                                                   painter.fontMetrics().height()));
+                                                   metrics.height(), [&](const std::string& s) {
+                                                       return metrics.horizontalAdvance(
+                                                           QString::fromStdString(s));
+                                                   }));
     }
 
 protected:
@@ -51,6 +56,9 @@ private:
 };
 
 namespace {
+
+// The figures table is at least this wide, and wider where the font needs it.
+constexpr int minimumTableWidth = 600;
 
 QString percentText(double share) {
     return QString::fromStdString(formatText("%.1f%%", share * 100.0));
@@ -67,7 +75,7 @@ LogCompareDialog::LogCompareDialog(const CompareChoices& choices, CalcSettings& 
     m_histogram = new HitHistogramView(this);
     m_ui->histogramLayout->addWidget(m_histogram);
     m_ui->histogramLayout->addStretch();
-    m_ui->figuresTable->setMinimumWidth(600);
+    m_ui->figuresTable->setMinimumWidth(minimumTableWidth);
 
     QTableWidget* table = m_ui->figuresTable;
     table->setHorizontalHeaderLabels({QStringLiteral("Measured"), QStringLiteral("95 % interval"),
@@ -75,17 +83,22 @@ LogCompareDialog::LogCompareDialog(const CompareChoices& choices, CalcSettings& 
                                       QStringLiteral("Verdict")});
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
+    // Each figure on one line: the table is made wide enough below.
+    table->setWordWrap(false);
     table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     const CharacterProfile& p = m_choices.profile;
     const QString none = QStringLiteral("no choice");
+    // The main window's haste selector shows nothing until an item is chosen.
+    const QString haste =
+        m_choices.hasteName.isEmpty() ? QStringLiteral("none") : m_choices.hasteName;
     m_ui->choicesLabel->setText(
         QStringLiteral("%1, level %2, base STR %3, haste: %4; primary hand: %5; off hand: %6")
             .arg(fromDataText(className(std::countr_zero(static_cast<unsigned>(p.classBit)))))
             .arg(p.level)
             .arg(p.str)
-            .arg(m_choices.hasteName, m_choices.primary.hasEntry() ? m_choices.primaryName : none,
+            .arg(haste, m_choices.primary.hasEntry() ? m_choices.primaryName : none,
                  m_choices.offHand.hasEntry() ? m_choices.offHandName : none));
 
     connect(m_ui->browseButton, &QPushButton::clicked, this, [this] { browse(); });
@@ -204,6 +217,14 @@ void LogCompareDialog::showSkill(int index) {
         }
     }
     table->setVerticalHeaderLabels(labels);
+    // Every row and column shown whole, in whatever font: no scroll bar.
+    int width = table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth();
+    const QAbstractItemView* view = table; // sizeHintForColumn is public there
+    for (int col = 0; col < table->columnCount(); ++col) {
+        width +=
+            std::max(table->horizontalHeader()->sectionSizeHint(col), view->sizeHintForColumn(col));
+    }
+    table->setMinimumWidth(std::max(minimumTableWidth, width));
     table->setFixedHeight(table->horizontalHeader()->height() + table->verticalHeader()->length() +
                           2 * table->frameWidth());
 
@@ -214,7 +235,8 @@ void LogCompareDialog::showSkill(int index) {
         for (const std::string& note : comparisonNotes(c)) {
             notes << QString::fromStdString(note);
         }
-        notes << QStringLiteral("The rating's whole DPM of the hands, procs included: %1.")
+        notes << QStringLiteral(
+                     "The rating's whole DPM of the hands with this skill, procs included: %1.")
                      .arg(QString::fromStdString(formatText("%.0f", c.prediction.ratingDpm)));
     }
     m_ui->notesLabel->setText(notes.join(QLatin1Char('\n')));

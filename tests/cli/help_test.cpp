@@ -7,6 +7,8 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace hiltmark::test {
@@ -52,6 +54,15 @@ TEST(HelpTest, EveryHelpFitsEightyColumnsInTheProgramsOwnWords) {
         EXPECT_EQ(r.code, 0) << verb;
         helps.emplace_back(verb, r.out);
         EXPECT_NE(r.out.find("\nUsage: hiltmark-cli " + verb + " "), std::string::npos) << verb;
+        // What the verb takes after its options is named in capitals, as LOG.
+        for (const std::string& line : linesOf(r.out)) {
+            if (line.starts_with("Usage: ")) {
+                const std::string after = line.substr(line.find("[options]") + 9);
+                EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](unsigned char ch) {
+                    return std::islower(ch);
+                })) << line;
+            }
+        }
         // The program's footer is for the program's help only.
         EXPECT_EQ(r.out.find("for the options of one verb"), std::string::npos) << verb;
     }
@@ -77,6 +88,27 @@ TEST(HelpTest, RequiredAndExclusiveOptionsAreSaidInWords) {
     const CliRun rate = runCommandLine({"rate", "--help"});
     EXPECT_NE(rate.out.find("Not with --explain"), std::string::npos) << rate.out;
     EXPECT_NE(rate.out.find("  --level N "), std::string::npos) << rate.out;
+}
+
+TEST(HelpTest, TheFightOptionsSayTheirDefaults) {
+    // Wrapped to the width, a description is one text again once its lines
+    // are joined.
+    auto joined = [](const std::string& help) {
+        std::string text;
+        for (const std::string& line : linesOf(help)) {
+            const std::size_t start = line.find_first_not_of(' ');
+            text += (start == std::string::npos ? "" : line.substr(start)) + " ";
+        }
+        return text;
+    };
+    for (const char* verb : {"split", "compare"}) {
+        EXPECT_NE(joined(runCommandLine({verb, "--help"}).out).find("of one fight (default 10)"),
+                  std::string::npos)
+            << verb;
+    }
+    EXPECT_NE(joined(runCommandLine({"compare", "--help"}).out)
+                  .find("at least this many seconds (default 30)"),
+              std::string::npos);
 }
 
 TEST(HelpTest, NarrowWidthsWrapAndPutDescriptionsUnderTheirOptions) {

@@ -60,17 +60,37 @@ TEST_F(OwnedTest, ListsTheOwnedWeaponsWithPlaceRatingAndSourceAndWarnsOfTheRest)
     EXPECT_NE(r.out.find("\tKunark; drops in Chardok\n"), std::string::npos) << r.out;
     // The dirk is for the off hand only.
     EXPECT_NE(r.out.find("worn\tSecondary\tLeft Dirk\t-\t"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find(inventory + ", line 6: has 1 columns where a slot has 5"),
+    EXPECT_NE(r.err.find(inventory + ", line 6: has 1 column where a slot has 5"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("\"Club\" (server item 6001, General2) is a weapon the weapon file does "
                          "not hold."),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("1 items are no weapons the weapon file or its sources know: 1001."),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("1 item is neither a weapon of the weapon file nor known to its sources: 1001."),
+        std::string::npos)
         << r.err;
     EXPECT_EQ(readBytes(dir.file(weaponFileName())), weaponFileBytes);
+}
+
+TEST_F(OwnedTest, RefusesTheHandOptionsItWouldNotUse) {
+    for (const std::vector<std::string>& given : {std::vector<std::string>{"--primary", "Club"},
+                                                  {"--off", "none"},
+                                                  {"--any-class"},
+                                                  {"--include-inactive"},
+                                                  {"--include-suppressed"}}) {
+        std::vector<std::string> args{"owned", inventory, "--class", "Warrior"};
+        args.insert(args.end(), given.begin(), given.end());
+        const Run r = run(args);
+        EXPECT_EQ(r.code, cli::exitUsage) << given[0];
+        EXPECT_EQ(r.out, "") << given[0];
+        EXPECT_NE(r.err.find("hiltmark-cli owned: " + given[0] + " is not used"), std::string::npos)
+            << r.err;
+    }
+    const std::string help = run({"owned", "--help"}).out;
+    EXPECT_EQ(help.find("--primary"), std::string::npos) << help;
+    EXPECT_EQ(help.find("--any-class"), std::string::npos) << help;
 }
 
 TEST_F(OwnedTest, JsonGivesEachOwnedWeaponAndWhatWasLeftOut) {
@@ -147,6 +167,19 @@ TEST_F(OwnedTest, RateSetsTheHandsTheOptionsLeaveOpenFromTheInventory) {
     EXPECT_NE(typed.err.find("the weapon in Secondary is left out: the off hand is not free"),
               std::string::npos)
         << typed.err;
+    // What the window's selectors would not offer is left out as there.
+    const std::string warriors = dir.file("Kim-Inventory.txt");
+    writeBytes(warriors, "Location\tName\tID\tCount\tSlots\r\n"
+                         "Primary\tWarrior Blade\t1234\t1\t0\r\n");
+    const Run rogue = run({"rate", "--class", "Rogue", "--inventory", warriors});
+    ASSERT_EQ(rogue.code, 0) << rogue.err;
+    EXPECT_EQ(fieldOf(rogue.out, "Name:", 0), "");
+    EXPECT_NE(rogue.err.find("the weapon in Primary is left out: a Rogue cannot use it "
+                             "(--any-class lists it)."),
+              std::string::npos)
+        << rogue.err;
+    const Run anyClass = run({"rate", "--class", "Rogue", "--inventory", warriors, "--any-class"});
+    EXPECT_EQ(fieldOf(anyClass.out, "Name:", 0), "Warrior Blade") << anyClass.err;
 }
 
 TEST_F(OwnedTest, WhatIsNoInventoryFileIsRefusedWithItsNameAndReason) {

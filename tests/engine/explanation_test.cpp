@@ -261,6 +261,16 @@ TEST(ExplanationTest, TheWordsFollowTheRating) {
     const std::vector<ExplanationLine> backstab = describeHand(rogue.primary, "");
     EXPECT_EQ(headings(backstab).at(5), "Backstab");
     EXPECT_TRUE(hasLine(backstab, "Backstabs per minute", "6.00"));
+    // Level 60, Backstab 230 (the Rogue's cap there): the floor above a
+    // light dagger's most frequent backstab says where it comes from.
+    EXPECT_TRUE(hasLine(backstab, "Smallest backstab: 1.5 x level 60", "90.00"));
+    EXPECT_TRUE(
+        hasLine(backstab, "Most frequent backstab: 2 x skill 230 x 0.04 x damage 10", "184.00"));
+    const HandsExplanation youngRogue =
+        explainHands(HandChoice::holding(dagger), HandChoice::noChoice(),
+                     characterOf(ClassBit::Rogue, 40, 200), CalcSettings{});
+    EXPECT_TRUE(hasLine(describeHand(youngRogue.primary, ""),
+                        "Smallest backstab: the level (up to 50)", "40.00"));
     EXPECT_TRUE(hasLine(backstab, "Damage per minute", "1576.30"));
     EXPECT_NE(describeDpmProduct(rogue.primary).find(" from backstabs"), std::string::npos);
     EXPECT_EQ(describeDpmProduct(HandExplanation{}), "");

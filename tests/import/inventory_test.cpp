@@ -156,6 +156,12 @@ TEST(InventoryMatch, ByNumberThenUniqueNameWithAmbiguousAndMissingReported) {
         unknown.push_back(item.number);
     }
     EXPECT_EQ(unknown, (std::vector<long long>{1001, 17005, 17880, 5300}));
+    EXPECT_EQ(unknownItemsText(match.unknown),
+              "4 items are neither weapons of the weapon file nor known to its sources: 1001, "
+              "17005, 17880, 5300.");
+    EXPECT_EQ(unknownItemsText({match.unknown[0]}),
+              "1 item is neither a weapon of the weapon file nor known to its sources: 1001.");
+    EXPECT_EQ(unknownItemsText({}), "");
 
     ASSERT_NE(wornIn(match, "Primary"), nullptr);
     EXPECT_EQ(wornIn(match, "Primary")->weapon, &list.at(0));

@@ -99,6 +99,45 @@ TEST(HitHistogram, ItemsMarkTheModelOverTheBars) {
     }
 }
 
+// The model's figures of a Shadow Knight's slash against his log: the
+// smallest, the mean and the most frequent hit lie close together at the left.
+TEST(HitHistogram, MarkLabelsCloseTogetherDoNotRunIntoEachOther) {
+    HitHistogramData d;
+    d.title = "Landed slash hits: 48";
+    d.hits = {{42, 11}, {70, 2}, {118, 4}, {202, 1}};
+    d.smallest = 12.0;
+    d.mostFrequent = 37.0;
+    d.mean = 28.7;
+    d.largest = 66.51;
+    const int fontHeight = 13;
+    auto widthOf = [](const std::string& s) { return static_cast<int>(s.size()) * 7; };
+    const GraphRect area = histogramArea();
+    struct Label {
+        int left, right, top;
+        std::string text;
+    };
+    std::vector<Label> labels;
+    for (const GraphItem& item : hitHistogramItems(d, area, fontHeight, widthOf)) {
+        const auto* t = std::get_if<GraphText>(&item);
+        if (t && t->align == GraphText::Align::Centre &&
+            (t->ink == modelRangePen.colour || t->ink == modelModePen.colour ||
+             t->ink == modelMeanPen.colour)) {
+            const int width = widthOf(t->text);
+            labels.push_back({textLeft(*t, width), textLeft(*t, width) + width, t->top, t->text});
+        }
+    }
+    ASSERT_EQ(labels.size(), 4u);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_GE(labels[i].left, area.left) << labels[i].text;
+        EXPECT_LE(labels[i].right, area.right) << labels[i].text;
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            const bool apart = labels[i].top != labels[j].top || labels[i].right < labels[j].left ||
+                               labels[j].right < labels[i].left;
+            EXPECT_TRUE(apart) << labels[i].text << " and " << labels[j].text;
+        }
+    }
+}
+
 TEST(HitHistogram, NoHitsStillDrawsTheModel) {
     HitHistogramData d = sample();
     d.hits.clear();

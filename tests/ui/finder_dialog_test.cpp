@@ -481,6 +481,18 @@ TEST_F(FinderDialogTest, AResizedFinderGivesItsRoomToTheResults) {
     EXPECT_EQ(button(1070)->pos(), goAt);
 }
 
+TEST_F(FinderDialogTest, ALargeFontStillLeavesRoomForSeveralResults) {
+    const QFont normal = QApplication::font();
+    QFont large = normal;
+    large.setPointSize(16);
+    QApplication::setFont(large);
+    open();
+    QApplication::processEvents();
+    const int lines = list()->height() / list()->fontMetrics().lineSpacing();
+    QApplication::setFont(normal);
+    EXPECT_GE(lines, 6);
+}
+
 TEST_F(FinderDialogTest, EnterClosesTheDialogWithoutASearch) {
     FinderDialog& dialog = open(QString());
     QTest::keyClick(field(1211), Qt::Key_Return);

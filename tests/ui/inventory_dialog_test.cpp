@@ -82,8 +82,9 @@ TEST_F(InventoryWindowTest, OpenShowsTheOwnedWeaponsAndSetsTheHandsToTheWornOnes
         EXPECT_EQ(owned->topLevelItem(2)->text(0), "bank");
         EXPECT_EQ(owned->topLevelItem(2)->text(1), "Bank1");
         EXPECT_EQ(owned->topLevelItem(2)->text(3), "Kunark; drops in Chardok");
+        EXPECT_EQ(owned->topLevelItem(2)->toolTip(3), "Kunark; drops in Chardok");
         EXPECT_EQ(in<QPlainTextEdit>(dialog, 1423)->toPlainText(),
-                  "line 5: has 1 columns where a slot has 5 (location, name, number, count, "
+                  "line 5: has 1 column where a slot has 5 (location, name, number, count, "
                   "slots); the line is left out.\n"
                   "\"Club\" (server item 6001, General1) is a weapon the weapon file does not "
                   "hold.");

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -107,6 +108,23 @@ TEST_F(LogCompareDialogTest, ShowsEachSkillOfTheWindowsChoices) {
     EXPECT_EQ(cell(*dialog, 2, 4), "too small a sample");
 }
 
+TEST_F(LogCompareDialogTest, ALargeFontShowsEveryColumnWholeOnOneLine) {
+    const QFont normal = QApplication::font();
+    QFont large = normal;
+    large.setPointSize(16);
+    QApplication::setFont(large);
+    auto dialog = compared("fight.txt");
+    dialog->show();
+    QApplication::processEvents();
+    auto* table = findControl<QTableWidget>(dialog.get(), 1406);
+    const int scroll = table->horizontalScrollBar()->maximum();
+    const int rowHeight = table->rowHeight(0);
+    const int verdictRow = table->rowHeight(5); // "above the model"
+    QApplication::setFont(normal);
+    EXPECT_EQ(scroll, 0);
+    EXPECT_EQ(verdictRow, rowHeight);
+}
+
 TEST_F(LogCompareDialogTest, TheHistogramMarksTheModelAndSaves) {
     auto dialog = compared("fight.txt");
     dialog->show();
@@ -194,6 +212,11 @@ TEST_F(LogCompareDialogTest, TheMainWindowsCommandOpensItAndRatesAgainAfterwards
     commandWithDialog(compareCommand, [&](QDialog& dialog) {
         auto* compareDialog = qobject_cast<LogCompareDialog*>(&dialog);
         ASSERT_NE(compareDialog, nullptr);
+        // No haste item is chosen in the window, and the line says so.
+        const auto* choices = dialog.findChild<QLabel*>(QStringLiteral("choicesLabel"));
+        ASSERT_NE(choices, nullptr);
+        EXPECT_TRUE(choices->text().contains("haste: none; primary hand: Test Sword"))
+            << choices->text().toStdString();
         findControl<QPushButton>(&dialog, 1402)->click(); // Browse...
         EXPECT_EQ(findControl<QLineEdit>(&dialog, 1401)->text(), path("fight.txt"));
         findControl<QLineEdit>(&dialog, 1403)->setText("Bob");
