@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,16 @@ TEST(SourcesFile, ReadsBackWhatItWroteAndSkipsBadLinesByNumber) {
               path + ", line 4: the era is not a number from 0 to 5; the line is left out.");
     EXPECT_TRUE(reports[2].starts_with(path + ", line 6: ")) << reports[2];
     EXPECT_TRUE(readSourcesFile(dir.file("none.txt")).empty());
+
+    // A folder in its place is no sources file, and the reporter hears so.
+    reports.clear();
+    const std::string folder = dir.file("folder.sources.txt");
+    std::filesystem::create_directory(folder);
+    EXPECT_TRUE(
+        readSourcesFile(folder, [&](const std::string& m) { reports.push_back(m); }).empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0],
+              "Cannot read " + folder + ": it is a folder; the weapons' sources are left out.");
 }
 
 TEST(SourcesFile, AWeaponFindsItsOriginThroughTheNumberInItsNotes) {
