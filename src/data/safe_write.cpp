@@ -120,7 +120,11 @@ int FileOperations::link(const std::string& from, const std::string& to) {
 }
 
 int FileOperations::remove(const std::string& path) {
+#if defined(_WIN32)
+    return _wremove(pathFromUtf8(path).c_str()) == 0 ? 0 : errno;
+#else
     return std::remove(path.c_str()) == 0 ? 0 : errno;
+#endif
 }
 
 namespace {
