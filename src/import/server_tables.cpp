@@ -9,7 +9,6 @@
 #include "import/tsv_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -667,13 +666,12 @@ bool addItemSources(const std::string& zonePath, const std::string& sourcesPath,
                     ServerImport& imported, std::string& error) {
     InputFile zones(zonePath);
     if (!zones) {
-        error = "Cannot open the zone table " + zonePath + ": " + systemErrorText(errno) + ".";
+        error = "Cannot open the zone table " + zonePath + ": " + zones.problem() + ".";
         return false;
     }
     InputFile sources(sourcesPath);
     if (!sources) {
-        error = "Cannot open the item source table " + sourcesPath + ": " + systemErrorText(errno) +
-                ".";
+        error = "Cannot open the item source table " + sourcesPath + ": " + sources.problem() + ".";
         return false;
     }
     TsvReader zoneReader(zones.get());

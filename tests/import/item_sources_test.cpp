@@ -83,6 +83,13 @@ TEST(ItemSources, ATableWithoutItsColumnsIsRefused) {
     EXPECT_FALSE(imported.hasSources);
     EXPECT_FALSE(addItemSources("/no/such/zone.tsv", "/no/such/sources.tsv", imported, error));
     EXPECT_TRUE(error.starts_with("Cannot open the zone table /no/such/zone.tsv: ")) << error;
+    // A folder is refused by name, whatever the last system error was.
+    test::TempDir dir;
+    const std::string zonePath = dir.file("zone.tsv");
+    test::writeBytes(zonePath, zones);
+    EXPECT_FALSE(addItemSources(zonePath, dir.path().string(), imported, error));
+    EXPECT_EQ(error,
+              "Cannot open the item source table " + dir.path().string() + ": it is a folder.");
 }
 
 TEST(SourcesFile, ReadsBackWhatItWroteAndSkipsBadLinesByNumber) {
