@@ -272,10 +272,6 @@ class RowTexts {
 public:
     explicit RowTexts(std::size_t count) : m_raw(count), m_texts(count), m_made(count) {}
 
-    void setMade(std::size_t i, std::string text) {
-        m_texts[i] = std::move(text);
-        m_made[i] = true;
-    }
     void setRaw(std::size_t i, std::string_view raw) {
         m_raw[i] = raw;
         m_made[i] = false;
@@ -372,12 +368,8 @@ private:
                 m_numbers[c] = *value;
             } else {
                 const std::size_t text = c - m_numberCount;
-                if (!m_columns[c].key) {
-                    m_texts.setRaw(text, raw);
-                    continue;
-                }
-                m_texts.setMade(text, importedText(raw));
-                if (m_texts[text].empty()) {
+                m_texts.setRaw(text, raw);
+                if (m_columns[c].key && m_texts[text].empty()) {
                     skip(row.line, "has no value in \"" + std::string(m_columns[c].name) + "\"");
                     return false;
                 }
