@@ -1,6 +1,7 @@
 #include "data/safe_write.h"
 
 #include "data/file_path.h"
+#include "data/line_reader.h"
 #include "data/temporary_files.h"
 #include "engine/text.h"
 
@@ -9,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -120,7 +119,11 @@ int FileOperations::link(const std::string& from, const std::string& to) {
 }
 
 int FileOperations::remove(const std::string& path) {
+#if defined(_WIN32)
+    return _wremove(pathFromUtf8(path).c_str()) == 0 ? 0 : errno;
+#else
     return std::remove(path.c_str()) == 0 ? 0 : errno;
+#endif
 }
 
 namespace {
@@ -269,13 +272,20 @@ void syncDirectoryOf(const fs::path& path) {
 #endif
 }
 
+// The whole of a regular file; false for anything else (a named pipe would
+// never end) or when it cannot be read.
 bool readWhole(const fs::path& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
+    const InputFile in(utf8FromPath(path));
     if (!in) {
         return false;
     }
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    content.clear();
+    char block[writeBlockSize];
+    std::size_t n = 0;
+    while ((n = std::fread(block, 1, sizeof block, in.get())) > 0) {
+        content.append(block, n);
+    }
+    return std::ferror(in.get()) == 0;
 }
 
 // Where the old content of a file rewritten in place is kept until the new

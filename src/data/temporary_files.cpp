@@ -7,6 +7,7 @@
 #include <cstring>
 
 #if defined(_WIN32)
+#include "data/file_path.h"
 #include "data/windows_api.h"
 #include <cstdlib>
 #else
@@ -26,7 +27,13 @@ enum SlotState : int { Free = 0, Filling = 1, Entered = 2 };
 
 struct Slot {
     std::atomic<int> state{Free};
+#if defined(_WIN32)
+    // The system's own form of the name, as DeleteFileA would take UTF-8
+    // for the local code page.
+    wchar_t path[pathCapacity];
+#else
     char path[pathCapacity];
+#endif
 };
 
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the table without locks");
@@ -37,7 +44,7 @@ void removeEntered() {
     for (Slot& slot : slots) {
         if (slot.state.load() == Entered) {
 #if defined(_WIN32)
-            DeleteFileA(slot.path);
+            DeleteFileW(slot.path);
 #else
             ::unlink(slot.path);
 #endif
@@ -68,13 +75,18 @@ extern "C" void onSignal(int signal) {
 } // namespace
 
 TemporaryFile::TemporaryFile(const std::string& path) {
-    if (path.size() >= pathCapacity) {
+#if defined(_WIN32)
+    const std::wstring name = pathFromUtf8(path).wstring();
+#else
+    const std::string& name = path;
+#endif
+    if (name.size() >= pathCapacity) {
         return;
     }
     for (int i = 0; i < slotCount; ++i) {
         int expected = Free;
         if (slots[i].state.compare_exchange_strong(expected, Filling)) {
-            std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+            std::memcpy(slots[i].path, name.c_str(), (name.size() + 1) * sizeof name[0]);
             slots[i].state.store(Entered);
             m_slot = i;
             return;

@@ -1,9 +1,12 @@
 #include "data/weapon_origin.h"
 
+#include "data/file_path.h"
 #include "data/line_reader.h"
 #include "engine/text.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace hiltmark {
 
@@ -98,8 +101,14 @@ std::string sourcesFileText(const WeaponSources& sources) {
 WeaponSources readSourcesFile(const std::string& path,
                               const std::function<void(const std::string&)>& reporter) {
     WeaponSources sources;
-    InputFile file(path);
+    InputFile file(path, dataFileSizeLimit);
     if (!file) {
+        // Only a missing file goes without a word.
+        std::error_code ec;
+        if (reporter && std::filesystem::exists(pathFromUtf8(path), ec)) {
+            reporter("Cannot read " + path + ": " + file.problem() +
+                     "; the weapons' sources are left out.");
+        }
         return sources;
     }
     LineReader reader(file.get());
@@ -145,6 +154,10 @@ WeaponSources readSourcesFile(const std::string& path,
             continue;
         }
         sources.items[*number] = std::move(origin);
+    }
+    if (reader.failed() && reporter) {
+        reporter("Cannot read " + path + " to its end; the weapons' sources after line " +
+                 std::to_string(lineNumber) + " are left out.");
     }
     return sources;
 }

@@ -75,9 +75,10 @@ std::string sourcesPathFor(const std::string& weaponPath);
 // "drop=" or "sold=" before the zone's long name. CR LF line ends.
 std::string sourcesFileText(const WeaponSources& sources);
 
-// Reads a sources file; a missing file gives empty sources without a word.
-// A line that cannot be read goes to the reporter with its line number and
-// is left out.
+// Reads a sources file; a missing file gives empty sources without a word,
+// one that cannot be read (a folder, a device, too large) empty sources and
+// a word to the reporter. A line that cannot be read goes to the reporter
+// with its line number and is left out.
 WeaponSources readSourcesFile(const std::string& path,
                               const std::function<void(const std::string&)>& reporter = {});
 

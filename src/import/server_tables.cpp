@@ -9,7 +9,6 @@
 #include "import/tsv_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -273,10 +272,6 @@ class RowTexts {
 public:
     explicit RowTexts(std::size_t count) : m_raw(count), m_texts(count), m_made(count) {}
 
-    void setMade(std::size_t i, std::string text) {
-        m_texts[i] = std::move(text);
-        m_made[i] = true;
-    }
     void setRaw(std::size_t i, std::string_view raw) {
         m_raw[i] = raw;
         m_made[i] = false;
@@ -373,12 +368,8 @@ private:
                 m_numbers[c] = *value;
             } else {
                 const std::size_t text = c - m_numberCount;
-                if (!m_columns[c].key) {
-                    m_texts.setRaw(text, raw);
-                    continue;
-                }
-                m_texts.setMade(text, importedText(raw));
-                if (m_texts[text].empty()) {
+                m_texts.setRaw(text, raw);
+                if (m_columns[c].key && m_texts[text].empty()) {
                     skip(row.line, "has no value in \"" + std::string(m_columns[c].name) + "\"");
                     return false;
                 }
@@ -667,13 +658,12 @@ bool addItemSources(const std::string& zonePath, const std::string& sourcesPath,
                     ServerImport& imported, std::string& error) {
     InputFile zones(zonePath);
     if (!zones) {
-        error = "Cannot open the zone table " + zonePath + ": " + systemErrorText(errno) + ".";
+        error = "Cannot open the zone table " + zonePath + ": " + zones.problem() + ".";
         return false;
     }
     InputFile sources(sourcesPath);
     if (!sources) {
-        error = "Cannot open the item source table " + sourcesPath + ": " + systemErrorText(errno) +
-                ".";
+        error = "Cannot open the item source table " + sourcesPath + ": " + sources.problem() + ".";
         return false;
     }
     TsvReader zoneReader(zones.get());

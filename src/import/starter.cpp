@@ -3,6 +3,7 @@
 #include "data/file_path.h"
 #include "data/names.h"
 #include "data/weapon_file.h"
+#include "data/weapon_origin.h"
 #include "import/merge.h"
 
 #include <filesystem>
@@ -31,18 +32,14 @@ std::string starterWeaponFileText(std::span<const Weapon> imported,
 WriteResult writeStarterFiles(const std::string& folder, const ServerImport& imported,
                               std::span<const Weapon* const> samples) {
     const std::filesystem::path dir = pathFromUtf8(folder);
-    const WriteResult weapons = writeFileAtomically(
-        utf8FromPath(dir / weaponFileName()), starterWeaponFileText(imported.weapons, samples));
-    if (!weapons) {
-        return weapons;
-    }
-    const WriteResult sources =
-        writeSourcesFile(sourcesPathFor(utf8FromPath(dir / weaponFileName())), imported.sources);
-    if (!sources) {
-        return sources;
-    }
-    return saveHasteItems(utf8FromPath(dir / hasteFileName()),
-                          starterHasteItems(imported.hasteItems));
+    const std::string weaponPath = utf8FromPath(dir / weaponFileName());
+    const std::string weaponText = starterWeaponFileText(imported.weapons, samples);
+    const std::string sourcesText = sourcesFileText(imported.sources);
+    const std::string hasteText = hasteFileText(starterHasteItems(imported.hasteItems));
+    const FileContent files[] = {{weaponPath, weaponText},
+                                 {sourcesPathFor(weaponPath), sourcesText},
+                                 {utf8FromPath(dir / hasteFileName()), hasteText}};
+    return writeFilesTogether(files);
 }
 
 std::vector<const HasteItem*> starterHasteItems(std::span<const HasteItem> imported) {

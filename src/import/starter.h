@@ -21,8 +21,8 @@ std::string starterWeaponFileText(std::span<const Weapon> imported,
 std::vector<const HasteItem*> starterHasteItems(std::span<const HasteItem> imported);
 
 // Writes the starter files into the folder from an import and the sample
-// weapons: the weapon file, the sources beside it and the haste file; stops
-// at the first file that cannot be written.
+// weapons: the weapon file, the sources beside it and the haste file, all
+// of them or none; the result names the first file that cannot be written.
 WriteResult writeStarterFiles(const std::string& folder, const ServerImport& imported,
                               std::span<const Weapon* const> samples);
 

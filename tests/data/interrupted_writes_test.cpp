@@ -18,6 +18,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -139,6 +140,20 @@ std::function<void(int)> killAt(int step) {
         }
     };
 }
+
+#if !defined(_WIN32)
+TEST(WriteFilesTogether, ANamedPipeInThePlaceOfAFileIsRefusedWithoutWaiting) {
+    // Its old content would be read for the way back, and a pipe never ends.
+    TwoFiles files;
+    fs::remove(files.haste);
+    ASSERT_EQ(::mkfifo(files.haste.c_str(), 0600), 0);
+    const WriteResult result = files.write();
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find(files.haste), std::string::npos) << result.error;
+    EXPECT_EQ(readBytes(files.weapons), "old weapons\r\n");
+    EXPECT_EQ(files.dir.entryCount(), 2u);
+}
+#endif
 
 TEST(WriteFilesTogether, AKilledRunIsFinishedOrLeftOldByTheNextRun) {
     struct Step {

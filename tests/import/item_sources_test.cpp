@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,13 @@ TEST(ItemSources, ATableWithoutItsColumnsIsRefused) {
     EXPECT_FALSE(imported.hasSources);
     EXPECT_FALSE(addItemSources("/no/such/zone.tsv", "/no/such/sources.tsv", imported, error));
     EXPECT_TRUE(error.starts_with("Cannot open the zone table /no/such/zone.tsv: ")) << error;
+    // A folder is refused by name, whatever the last system error was.
+    test::TempDir dir;
+    const std::string zonePath = dir.file("zone.tsv");
+    test::writeBytes(zonePath, zones);
+    EXPECT_FALSE(addItemSources(zonePath, dir.path().string(), imported, error));
+    EXPECT_EQ(error,
+              "Cannot open the item source table " + dir.path().string() + ": it is a folder.");
 }
 
 TEST(SourcesFile, ReadsBackWhatItWroteAndSkipsBadLinesByNumber) {
@@ -110,6 +118,16 @@ TEST(SourcesFile, ReadsBackWhatItWroteAndSkipsBadLinesByNumber) {
               path + ", line 4: the era is not a number from 0 to 5; the line is left out.");
     EXPECT_TRUE(reports[2].starts_with(path + ", line 6: ")) << reports[2];
     EXPECT_TRUE(readSourcesFile(dir.file("none.txt")).empty());
+
+    // A folder in its place is no sources file, and the reporter hears so.
+    reports.clear();
+    const std::string folder = dir.file("folder.sources.txt");
+    std::filesystem::create_directory(folder);
+    EXPECT_TRUE(
+        readSourcesFile(folder, [&](const std::string& m) { reports.push_back(m); }).empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0],
+              "Cannot read " + folder + ": it is a folder; the weapons' sources are left out.");
 }
 
 TEST(SourcesFile, AWeaponFindsItsOriginThroughTheNumberInItsNotes) {

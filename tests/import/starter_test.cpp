@@ -43,13 +43,15 @@ TEST(StarterFiles, BothFilesAreWrittenAndTheFirstThatFailsIsReported) {
     EXPECT_FALSE(noFolder);
     EXPECT_NE(noFolder.error.find(weaponFileName()), std::string::npos) << noFolder.error;
 
-    // The haste file cannot be written: its failure is the result.
+    // The haste file cannot be written: its failure is the result, and the
+    // others are not written either.
     TempDir blocked;
     std::filesystem::create_directory(blocked.file(hasteFileName()));
     const WriteResult noHaste = writeStarterFiles(blocked.path().string(), imported, samples);
     EXPECT_FALSE(noHaste);
     EXPECT_NE(noHaste.error.find(blocked.file(hasteFileName())), std::string::npos)
         << noHaste.error;
+    EXPECT_FALSE(std::filesystem::exists(blocked.file(weaponFileName())));
 }
 
 } // namespace
