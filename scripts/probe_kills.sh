@@ -51,6 +51,13 @@ open(os.path.join(work, "spells.tsv"), "w").write(
     "\t".join(spell_header) + "\n" + "\t".join(spell[h] for h in spell_header) + "\n")
 PY
 
+# The import the probes kill, into the data folder given.
+import_into() { "$cli" import "$work/items.tsv" "$work/spells.tsv" --on-existing replace --data-dir "$1"; }
+
+# A run killed on purpose: bash's word of the kill ("Killed") is kept off the
+# terminal, so that what the probes themselves say stays readable.
+killed_run() { { "$@" >/dev/null 2>&1; } 2>/dev/null; }
+
 seed_data() { # folder
     mkdir -p "$1"
     printf 'Iron Longsword|1S|11111111111111|8|30|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|\r\n' >"$1/weapon.1.85.txt"
@@ -63,7 +70,7 @@ probe_import() {
     local intact=0 n calls d old_w old_h new_w new_h
     d="$work/import-ref"
     seed_data "$d"; old_w="$(md5sum <"$d/weapon.1.85.txt")"; old_h="$(md5sum <"$d/haste.1.85.txt")"
-    "$cli" import "$work/items.tsv" "$work/spells.tsv" --on-existing replace --data-dir "$d" >/dev/null 2>&1
+    import_into "$d" >/dev/null 2>&1
     new_w="$(md5sum <"$d/weapon.1.85.txt")"; new_h="$(md5sum <"$d/haste.1.85.txt")"
     if [ "$new_w" = "$old_w" ] || [ "$new_h" = "$old_h" ]; then
         echo "probe_kills: the import changes nothing; the probe would prove nothing" >&2
@@ -77,8 +84,8 @@ probe_import() {
         else
             calls=write n=$((i / 2 % 12 + 1))
         fi
-        (strace -f -o /dev/null -e trace=$calls -e inject=$calls:signal=KILL:when=$n \
-            "$cli" import "$work/items.tsv" "$work/spells.tsv" --on-existing replace --data-dir "$d") >/dev/null 2>&1
+        killed_run strace -f -o /dev/null -e trace=$calls -e inject=$calls:signal=KILL:when=$n \
+            "$cli" import "$work/items.tsv" "$work/spells.tsv" --on-existing replace --data-dir "$d"
         # The next run finishes what the killed one left.
         "$cli" rate --data-dir "$d" --primary none >/dev/null 2>&1
         local w h
@@ -103,7 +110,7 @@ probe_rewrite() {
     local intact=0 d old new
     d="$work/rewrite-ref"; seed_data "$d"
     old="$(md5sum <"$d/weapon.1.85.txt")"
-    "$cli" import "$work/items.tsv" "$work/spells.tsv" --on-existing replace --data-dir "$d" >/dev/null 2>&1
+    import_into "$d" >/dev/null 2>&1
     new="$(md5sum <"$d/weapon.1.85.txt")"
     [ "$new" != "$old" ] || { echo "probe_kills: the import changes nothing" >&2; exit 1; }
     for ((i = 0; i < runs; i++)); do
@@ -113,8 +120,8 @@ probe_rewrite() {
         # rewrite itself.
         cp "$work/rewrite-ref/haste.1.85.txt" "$d/haste.1.85.txt"
         lock_folder "$d"
-        (strace -f -o /dev/null -e trace=write -e inject=write:signal=KILL:when=$((i % 20 + 1)) \
-            "$cli" import "$work/items.tsv" "$work/spells.tsv" --on-existing replace --data-dir "$d") >/dev/null 2>&1
+        killed_run strace -f -o /dev/null -e trace=write -e inject=write:signal=KILL:when=$((i % 20 + 1)) \
+            "$cli" import "$work/items.tsv" "$work/spells.tsv" --on-existing replace --data-dir "$d"
         "$cli" rate --data-dir "$d" --primary none >/dev/null 2>&1
         local w
         w="$(md5sum <"$d/weapon.1.85.txt")"
@@ -124,7 +131,7 @@ probe_rewrite() {
     echo "in-place save killed at a write:      $intact of $runs runs left the old or the new file"
 }
 
-# 4. A split killed at a write or interrupted: the earlier results stay whole.
+# 3. A split killed at a write or interrupted: the earlier results stay whole.
 # A kill leaves the run's hidden temporary files, which the next split into
 # the folder (the same log, so the same results) takes away.
 probe_split() {
@@ -143,14 +150,15 @@ PY
     [ -n "$want" ] || { echo "probe_kills: the split wrote nothing" >&2; exit 1; }
     for ((i = 0; i < runs; i++)); do
         d="$work/split-$i"; cp -r "$ref" "$d"
-        case $((i % 3)) in
-        0) (strace -f -o /dev/null -e trace=write -e inject=write:signal=KILL:when=$((i % 20 + 1)) \
-               "$cli" split "$log" --name Bob --output-dir "$d") >/dev/null 2>&1 ;;
-        1) "$cli" split "$log" --name Bob --output-dir "$d" >/dev/null 2>&1 & pid=$!
-           sleep 0.0$((RANDOM % 5)); kill -INT "$pid" 2>/dev/null; wait "$pid" ;;
-        2) "$cli" split "$log" --name Bob --output-dir "$d" >/dev/null 2>&1 & pid=$!
-           sleep 0.0$((RANDOM % 5)); kill -TERM "$pid" 2>/dev/null; wait "$pid" ;;
-        esac
+        if ((i % 3 == 0)); then
+            killed_run strace -f -o /dev/null -e trace=write -e inject=write:signal=KILL:when=$((i % 20 + 1)) \
+                "$cli" split "$log" --name Bob --output-dir "$d"
+        else
+            local signal=INT pid
+            ((i % 3 == 2)) && signal=TERM
+            "$cli" split "$log" --name Bob --output-dir "$d" >/dev/null 2>&1 & pid=$!
+            sleep 0.0$((RANDOM % 5)); kill -"$signal" "$pid" 2>/dev/null; wait "$pid"
+        fi
         local kept=no
         [ "$(cd "$d" && md5sum * 2>/dev/null | sort)" = "$want" ] && kept=yes
         if ((i % 3 == 0)); then
@@ -164,6 +172,6 @@ PY
     echo "split killed or interrupted:          $intact of $runs runs kept the earlier results (and after a kill the next run left nothing else)"
 }
 
-probe_import 2>/dev/null
-probe_rewrite 2>/dev/null
-probe_split 2>/dev/null
+probe_import
+probe_rewrite
+probe_split

@@ -432,12 +432,7 @@ void MainDialog::inventoryCommand() {
 void MainDialog::setHandsFromInventory() {
     const InventoryMatch match = m_inventory.match();
     auto indexOf = [](const QComboBox* box, const Weapon* weapon) {
-        for (int i = 0; i < box->count(); ++i) {
-            if (weaponAt(box, i) == weapon) {
-                return i;
-            }
-        }
-        return -1;
+        return box->findData(QVariant::fromValue(reinterpret_cast<quintptr>(weapon)), weaponRole);
     };
     QStringList notOffered;
     if (const OwnedWeapon* worn = wornIn(match, "Primary")) {

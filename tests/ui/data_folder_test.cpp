@@ -1,4 +1,5 @@
 #include "data/names.h"
+#include "data/safe_write.h"
 #include "ui/platform/data_folder.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace hiltmark::ui {
 namespace {
@@ -54,6 +57,27 @@ TEST(DataFolder, StarterFilesFillOnlyWhatTheUserLacks) {
     // A file where the folder should be.
     writeText(root.filePath(QStringLiteral("taken")), "x");
     EXPECT_FALSE(copyStarterFiles(starter.path(), root.filePath(QStringLiteral("taken"))));
+}
+
+// A copy cut short (here: the last step refused) leaves no part of a file
+// that the next start would take for whole and keep.
+TEST(DataFolder, StarterCopyCutShortLeavesNoFile) {
+    struct RenameFails : FileOperations {
+        int rename(const std::string&, const std::string&) override { return EIO; }
+    } failing;
+    const QString weapons = QString::fromStdString(weaponFileName());
+    QTemporaryDir root;
+    const QDir starter(root.filePath(QStringLiteral("starter")));
+    const QDir data(root.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(starter.mkpath(QStringLiteral(".")));
+    writeText(starter.filePath(weapons), "starter weapons");
+    {
+        const ScopedFileOperations scoped(failing);
+        ASSERT_TRUE(copyStarterFiles(starter.path(), data.path()));
+    }
+    EXPECT_EQ(data.entryList(QDir::Files | QDir::Hidden), QStringList());
+    ASSERT_TRUE(copyStarterFiles(starter.path(), data.path()));
+    EXPECT_EQ(readText(data.filePath(weapons)), "starter weapons");
 }
 
 TEST(DataFolder, IsHiltmarkHomeOrHiltmarkInTheUsersDataFolder) {

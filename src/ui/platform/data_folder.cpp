@@ -1,6 +1,7 @@
 #include "ui/platform/data_folder.h"
 
 #include "data/names.h"
+#include "data/safe_write.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,8 +35,16 @@ bool copyStarterFiles(const QString& starterFolder, const QString& dataFolder) {
             continue;
         }
         const QString target = data.filePath(file.fileName());
-        if (!QFileInfo::exists(target)) {
-            QFile::copy(file.filePath(), target);
+        if (QFileInfo::exists(target)) {
+            continue;
+        }
+        // Through the safe write: a start cut short mid-copy must not leave
+        // a part of a file that the next start takes for the user's own.
+        QFile source(file.filePath());
+        if (source.open(QIODevice::ReadOnly)) {
+            const QByteArray content = source.readAll();
+            writeFileAtomically(target.toStdString(),
+                                std::string_view(content.constData(), content.size()));
         }
     }
     return true;
