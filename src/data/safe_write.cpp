@@ -326,6 +326,16 @@ fs::path backupPathFor(const fs::path& target) {
 WriteResult writeThroughTemporary(const std::string& path, std::string_view content,
                                   bool mayRewriteInPlace);
 
+// Once a whole new content is in place, a backup of the file from a rewrite
+// in place that was cut short is older than the file; left, the next start
+// would put it back over the newer content.
+void forgetBackupOf(const fs::path& target) {
+    if (const fs::path backup = backupPathFor(target); !backup.empty()) {
+        std::error_code ec;
+        fs::remove(backup, ec);
+    }
+}
+
 // Rewrites the file in place: emptied and written again.
 int overwrite(FileOperations& ops, const fs::path& target, std::string_view content) {
     int handle = -1;
@@ -469,6 +479,9 @@ WriteResult writeThroughTemporary(const std::string& path, std::string_view cont
         }
         staged.entry.release();
         syncDirectoryOf(target);
+        if (mayRewriteInPlace) {
+            forgetBackupOf(target);
+        }
         return WriteResult{};
     }
     if (mayRewriteInPlace && (error == EACCES || error == EPERM) && fs::is_regular_file(old) &&
@@ -633,6 +646,7 @@ WriteResult writeFilesTogether(std::span<const FileContent> files) {
     }
     for (const StagedFile& file : staged) {
         syncDirectoryOf(file.target);
+        forgetBackupOf(file.target);
     }
     ops.remove(utf8FromPath(journal));
     syncDirectoryOf(journal);

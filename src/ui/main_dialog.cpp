@@ -928,6 +928,11 @@ void MainDialog::restoreDefaults() {
 }
 
 bool MainDialog::loadProfile(const std::string& path) {
+    // Any profile may have been saved in place and cut short, not only the
+    // default one the start looks at.
+    for (const std::string& note : recoverInterruptedWrites(path)) {
+        showMessage(this, QString::fromStdString(note), MessageIcon::Information);
+    }
     const ProfileRead read = readProfile(path);
     if (read.fault == ProfileRead::Fault::NotAProfile) {
         // Not a file that cannot be opened (that stays unsaid): the user

@@ -230,6 +230,20 @@ TEST(RewriteInPlace, AKilledRewriteIsUndoneFromTheBackupOnTheNextStart) {
     }
     EXPECT_TRUE(recoverInterruptedWrites(target).empty());
     EXPECT_EQ(readBytes(target), content);
+
+    // A rewrite killed, then a whole save once the folder takes new files
+    // again: the backup is older than the file now and is not put back.
+    writeBytes(target, old);
+    runKilled([&] {
+        FailingFileOperations failing;
+        failing.createError = EACCES;
+        failing.beforeWrite = killAt(3);
+        const ScopedFileOperations scoped(failing);
+        writeFileAtomically(target, content);
+    });
+    ASSERT_TRUE(writeFileAtomically(target, "newer\r\n"));
+    EXPECT_TRUE(recoverInterruptedWrites(target).empty());
+    EXPECT_EQ(readBytes(target), "newer\r\n");
 }
 
 TEST(RewriteInPlace, WithoutAPlaceForTheBackupTheFileIsNotRewritten) {
