@@ -3,6 +3,7 @@
 #include "cli/choices.h"
 #include "cli/cli.h"
 #include "cli/inventory.h"
+#include "cli/output.h"
 #include "cli/verb.h"
 #include "engine/codepage.h"
 #include "engine/evaluation.h"
@@ -36,10 +37,6 @@ std::optional<int> handDpm(const Weapon& weapon, bool primaryHand, const Choices
 
 std::string dpmText(const std::optional<int>& dpm) {
     return dpm ? std::to_string(*dpm) : "-";
-}
-
-nlohmann::ordered_json dpmJson(const std::optional<int>& dpm) {
-    return dpm ? nlohmann::ordered_json(*dpm) : nlohmann::ordered_json(nullptr);
 }
 
 } // namespace
@@ -97,8 +94,8 @@ Verb addOwnedVerb(CLI::App& parser) {
                         entry["location"] = o.location;
                         entry["place"] = std::string(placeName(o.place));
                         entry["line"] = o.line;
-                        entry["primaryDpm"] = dpmJson(handDpm(*o.weapon, true, c));
-                        entry["offHandDpm"] = dpmJson(handDpm(*o.weapon, false, c));
+                        entry["primaryDpm"] = orNull(handDpm(*o.weapon, true, c));
+                        entry["offHandDpm"] = orNull(handDpm(*o.weapon, false, c));
                         const nlohmann::ordered_json where =
                             whereJson(*o.weapon, nullptr, owned.sources);
                         entry.update(where);
