@@ -102,7 +102,11 @@ Verb addOwnedVerb(CLI::App& parser) {
                         list.push_back(std::move(entry));
                     }
                     json["owned"] = std::move(list);
-                    json["ambiguousNames"] = owned.match.ambiguousNames;
+                    nlohmann::ordered_json ambiguous = nlohmann::ordered_json::array();
+                    for (const std::string& name : owned.match.ambiguousNames) {
+                        ambiguous.push_back(windows1252ToUtf8(name));
+                    }
+                    json["ambiguousNames"] = std::move(ambiguous);
                     nlohmann::ordered_json missing = nlohmann::ordered_json::array();
                     for (const InventoryItem& item : owned.match.missing) {
                         missing.push_back({{"name", windows1252ToUtf8(item.name)},
@@ -117,7 +121,8 @@ Verb addOwnedVerb(CLI::App& parser) {
                     json["unknownNumbers"] = std::move(unknown);
                     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
                     for (const InventoryProblem& p : owned.inventory.problems) {
-                        problems.push_back({{"line", p.line}, {"problem", p.problem}});
+                        problems.push_back(
+                            {{"line", p.line}, {"problem", windows1252ToUtf8(p.problem)}});
                     }
                     json["skippedLines"] = std::move(problems);
                     console.out << json.dump(2) << '\n';
