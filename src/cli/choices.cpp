@@ -16,8 +16,6 @@
 #include <array>
 #include <bit>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
 
 namespace hiltmark::cli {
 

@@ -248,41 +248,6 @@ nlohmann::ordered_json nextPointsJson(const HandExplanation& hand,
     return list;
 }
 
-// Rows of a text and its figures: the texts left-aligned, each column of
-// figures right-aligned, as wide as its widest entry; a row without figures
-// (a heading, a remark) as it is. No blanks at the end of a line.
-std::string columnsText(const std::vector<std::vector<std::string>>& rows) {
-    auto hasFigures = [](const std::vector<std::string>& row) {
-        return std::any_of(row.begin() + (row.empty() ? 0 : 1), row.end(),
-                           [](const std::string& cell) { return !cell.empty(); });
-    };
-    std::vector<std::size_t> widths;
-    for (const std::vector<std::string>& row : rows) {
-        if (hasFigures(row)) {
-            widths.resize(std::max(widths.size(), row.size()));
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                widths[c] = std::max(widths[c], row[c].size());
-            }
-        }
-    }
-    std::string out;
-    for (const std::vector<std::string>& row : rows) {
-        std::string line = row.empty() ? std::string() : row[0];
-        if (hasFigures(row)) {
-            line.append(widths[0] - row[0].size(), ' ');
-            for (std::size_t c = 1; c < row.size(); ++c) {
-                line.append(2 + widths[c] - row[c].size(), ' ');
-                line += row[c];
-            }
-        }
-        while (!line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        out += line + '\n';
-    }
-    return out;
-}
-
 // One hand's breakdown as the window's dialog shows it: the title, the terms
 // (headings, then each term indented with its figure), the next points.
 std::string handBreakdown(const HandExplanation& hand, const std::vector<NextPointWorth>& next,
@@ -309,6 +274,39 @@ std::string handBreakdown(const HandExplanation& hand, const std::vector<NextPoi
 }
 
 } // namespace
+
+std::string columnsText(const std::vector<std::vector<std::string>>& rows, bool lastLeftAligned) {
+    auto hasFigures = [](const std::vector<std::string>& row) {
+        return std::any_of(row.begin() + (row.empty() ? 0 : 1), row.end(),
+                           [](const std::string& cell) { return !cell.empty(); });
+    };
+    std::vector<std::size_t> widths;
+    for (const std::vector<std::string>& row : rows) {
+        if (hasFigures(row)) {
+            widths.resize(std::max(widths.size(), row.size()));
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                widths[c] = std::max(widths[c], row[c].size());
+            }
+        }
+    }
+    std::string out;
+    for (const std::vector<std::string>& row : rows) {
+        std::string line = row.empty() ? std::string() : row[0];
+        if (hasFigures(row)) {
+            line.append(widths[0] - row[0].size(), ' ');
+            for (std::size_t c = 1; c < row.size(); ++c) {
+                const bool left = lastLeftAligned && c + 1 == widths.size();
+                line.append(left ? 2 : 2 + widths[c] - row[c].size(), ' ');
+                line += row[c];
+            }
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        out += line + '\n';
+    }
+    return out;
+}
 
 std::string ratingReport(const Choices& choices, const Evaluation& e) {
     const CharacterProfile& profile = choices.profile;

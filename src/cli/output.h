@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,19 @@ namespace hiltmark::cli {
 // Every result the command line prints is made here, with the main window's
 // labels and number formats ("%d", "%.2f", "%d%%"), so a script reads the
 // figures a user sees in the window.
+
+// A figure that may be missing, as JSON: its value, or null.
+template <typename T> nlohmann::ordered_json orNull(const std::optional<T>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+// Rows of a text and its figures: the texts left-aligned, each column of
+// figures right-aligned, as wide as its widest entry; a row without figures
+// (a heading, a remark) as it is. With lastLeftAligned the table's last
+// column is left-aligned, two blanks after the column before it. No blanks at
+// the end of a line.
+std::string columnsText(const std::vector<std::vector<std::string>>& rows,
+                        bool lastLeftAligned = false);
 
 // The main window's profile group, both hands' groups and the rating group,
 // one "Label: value" line per field; a field the window leaves empty has no

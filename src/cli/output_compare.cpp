@@ -4,9 +4,6 @@
 #include "engine/codepage.h"
 #include "engine/text.h"
 
-#include <algorithm>
-#include <array>
-
 namespace hiltmark::cli {
 
 namespace {
@@ -22,37 +19,15 @@ nlohmann::ordered_json intervalJson(const std::optional<Interval>& interval) {
     return {{"low", interval->low}, {"high", interval->high}};
 }
 
-nlohmann::ordered_json optionalJson(const std::optional<double>& value) {
-    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
-}
-
 // The figures under their heads: the labels and the verdicts left-aligned,
 // the numbers right-aligned, each column as wide as its widest entry.
 std::string figureTable(const std::vector<FigureRow>& figures) {
-    std::vector<std::array<std::string, 6>> rows = {
+    std::vector<std::vector<std::string>> rows = {
         {"", "measured", "95 % interval", "predicted", "ratio", "verdict"}};
     for (const FigureRow& r : figures) {
         rows.push_back({"  " + r.label, r.measured, r.interval, r.predicted, r.ratio, r.verdict});
     }
-    std::array<std::size_t, 6> widths{};
-    for (const auto& row : rows) {
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            widths[c] = std::max(widths[c], row[c].size());
-        }
-    }
-    std::string out;
-    for (const auto& row : rows) {
-        std::string line = row[0] + std::string(widths[0] - row[0].size(), ' ');
-        for (std::size_t c = 1; c < 5; ++c) {
-            line += std::string(2 + widths[c] - row[c].size(), ' ') + row[c];
-        }
-        line += "  " + row[5];
-        while (!line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        out += line + '\n';
-    }
-    return out;
+    return columnsText(rows, true);
 }
 
 const char* verdictKey(Verdict verdict) {
@@ -129,10 +104,10 @@ nlohmann::ordered_json compareJson(const Choices& choices, const CompareSetting&
             {"roundsResolution",
              {{"low", m.roundsResolution.low}, {"high", m.roundsResolution.high}}},
             {"figures", figures},
-            {"impliedHaste", optionalJson(c.impliedHaste)},
-            {"impliedWornHaste", optionalJson(c.impliedWornHaste)},
-            {"impliedSpellHaste", optionalJson(c.impliedSpellHaste)},
-            {"dpmWithMeasuredRates", optionalJson(c.dpmWithMeasuredRates)},
+            {"impliedHaste", orNull(c.impliedHaste)},
+            {"impliedWornHaste", orNull(c.impliedWornHaste)},
+            {"impliedSpellHaste", orNull(c.impliedSpellHaste)},
+            {"dpmWithMeasuredRates", orNull(c.dpmWithMeasuredRates)},
             {"ratingDpm", c.prediction.ratingDpm},
             {"hitRateUsable", c.hitRateUsable},
             {"notes", comparisonNotes(c, setting.longFightSeconds)},
@@ -154,7 +129,7 @@ nlohmann::ordered_json compareJson(const Choices& choices, const CompareSetting&
                         ? nlohmann::ordered_json(windows1252ToUtf8(choices.offHandName))
                         : nullptr},
         {"hitChance", choices.settings.hitChance},
-        {"measuredHitRate", optionalJson(usableHitRate(comparisons))},
+        {"measuredHitRate", orNull(usableHitRate(comparisons))},
         {"skills", skills},
     };
 }

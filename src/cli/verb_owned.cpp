@@ -3,6 +3,7 @@
 #include "cli/choices.h"
 #include "cli/cli.h"
 #include "cli/inventory.h"
+#include "cli/output.h"
 #include "cli/verb.h"
 #include "engine/codepage.h"
 #include "engine/evaluation.h"
@@ -36,10 +37,6 @@ std::optional<int> handDpm(const Weapon& weapon, bool primaryHand, const Choices
 
 std::string dpmText(const std::optional<int>& dpm) {
     return dpm ? std::to_string(*dpm) : "-";
-}
-
-nlohmann::ordered_json dpmJson(const std::optional<int>& dpm) {
-    return dpm ? nlohmann::ordered_json(*dpm) : nlohmann::ordered_json(nullptr);
 }
 
 } // namespace
@@ -97,15 +94,19 @@ Verb addOwnedVerb(CLI::App& parser) {
                         entry["location"] = o.location;
                         entry["place"] = std::string(placeName(o.place));
                         entry["line"] = o.line;
-                        entry["primaryDpm"] = dpmJson(handDpm(*o.weapon, true, c));
-                        entry["offHandDpm"] = dpmJson(handDpm(*o.weapon, false, c));
+                        entry["primaryDpm"] = orNull(handDpm(*o.weapon, true, c));
+                        entry["offHandDpm"] = orNull(handDpm(*o.weapon, false, c));
                         const nlohmann::ordered_json where =
                             whereJson(*o.weapon, nullptr, owned.sources);
                         entry.update(where);
                         list.push_back(std::move(entry));
                     }
                     json["owned"] = std::move(list);
-                    json["ambiguousNames"] = owned.match.ambiguousNames;
+                    nlohmann::ordered_json ambiguous = nlohmann::ordered_json::array();
+                    for (const std::string& name : owned.match.ambiguousNames) {
+                        ambiguous.push_back(windows1252ToUtf8(name));
+                    }
+                    json["ambiguousNames"] = std::move(ambiguous);
                     nlohmann::ordered_json missing = nlohmann::ordered_json::array();
                     for (const InventoryItem& item : owned.match.missing) {
                         missing.push_back({{"name", windows1252ToUtf8(item.name)},
@@ -120,7 +121,8 @@ Verb addOwnedVerb(CLI::App& parser) {
                     json["unknownNumbers"] = std::move(unknown);
                     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
                     for (const InventoryProblem& p : owned.inventory.problems) {
-                        problems.push_back({{"line", p.line}, {"problem", p.problem}});
+                        problems.push_back(
+                            {{"line", p.line}, {"problem", windows1252ToUtf8(p.problem)}});
                     }
                     json["skippedLines"] = std::move(problems);
                     console.out << json.dump(2) << '\n';

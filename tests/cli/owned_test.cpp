@@ -110,6 +110,29 @@ TEST_F(OwnedTest, JsonGivesEachOwnedWeaponAndWhatWasLeftOut) {
     EXPECT_EQ(json["skippedLines"][0]["line"], 6);
 }
 
+TEST_F(OwnedTest, JsonGivesTheInventorysTextsInUtf8) {
+    // Two records of one 8-bit name without a server item number, and a line
+    // of an 8-bit slot that is none.
+    const std::string epee = "\xC9p\xE9"
+                             "e";
+    for (Weapon w : std::vector<Weapon>(2, weapons.front())) {
+        w.name = epee;
+        w.notes.clear();
+        weapons.push_back(w);
+    }
+    ASSERT_TRUE(writeWeapons(dir.file(weaponFileName()), weapons));
+    writeBytes(inventory, "Location\tName\tID\tCount\tSlots\r\n"
+                          "General1\t" +
+                              epee +
+                              "\t4321\t1\t0\r\n"
+                              "B\xE4g\tCap\t1001\t1\t0\r\n");
+    const Run r = run({"owned", inventory, "--class", "Warrior", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["ambiguousNames"], nlohmann::json::array({"\u00c9p\u00e9e"}));
+    EXPECT_EQ(json["skippedLines"][0]["problem"], "\"B\u00e4g\" is not a slot of the inventory");
+}
+
 TEST_F(OwnedTest, FindTakesTheEraAndTheOwnedWeaponsAndKeepsItsLines) {
     auto names = [](const std::string& out) {
         std::vector<std::string> found;
