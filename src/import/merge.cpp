@@ -67,8 +67,13 @@ Merged<HasteItem> mergeByName(std::span<const HasteItem* const> existing,
     return merge(existing, imported, rule);
 }
 
-WeaponSources mergedSources(const std::string& path, const ServerImport& imported) {
-    WeaponSources sources = readSourcesFile(path);
+WeaponSources mergedSources(const std::string& path, const ServerImport& imported,
+                            std::string& problem) {
+    WeaponSources sources = readSourcesFile(path, [&problem](const std::string& message) {
+        if (problem.empty()) {
+            problem = message;
+        }
+    });
     for (const auto& [number, origin] : imported.sources.items) {
         // Without the zone tables the import knows the item but not its
         // sources; what an earlier import found stays.
@@ -105,7 +110,14 @@ ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* c
     }
     if (!imported.sources.empty()) {
         const std::string sourcesPath = sourcesPathFor(weaponPath);
-        sourcesText = sourcesFileText(mergedSources(sourcesPath, imported));
+        std::string problem;
+        sourcesText = sourcesFileText(mergedSources(sourcesPath, imported, problem));
+        if (!problem.empty()) {
+            result.write.ok = false;
+            result.write.error = "The import would write over the weapons' sources file " +
+                                 sourcesPath + ", which it could not read whole: " + problem;
+            return result;
+        }
         files.push_back({sourcesPath, sourcesText});
     }
     result.write = writeFilesTogether(files);

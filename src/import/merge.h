@@ -59,8 +59,11 @@ Merged<HasteItem> mergeByName(std::span<const HasteItem* const> existing,
 
 // The sources file at path with the import's sources laid over it, item by
 // item; an import read without the zone tables leaves the items the file
-// already knows as they are.
-WeaponSources mergedSources(const std::string& path, const ServerImport& imported);
+// already knows as they are. problem receives the first thing that kept the
+// file from being read whole (left empty when nothing did), for the import
+// must not write over what it could not read.
+WeaponSources mergedSources(const std::string& path, const ServerImport& imported,
+                            std::string& problem);
 
 // What an import into the weapon file and the haste file came to.
 struct ImportWrite {

@@ -225,6 +225,18 @@ TEST_F(SourcesWriting, WhenTheWeaponFileCannotBeWrittenTheSourcesStayAsTheyWere)
     EXPECT_EQ(test::readBytes(sourcesPath), "// old\r\n");
 }
 
+TEST_F(SourcesWriting, ASourcesFileThatCannotBeReadWholeIsNotWrittenOver) {
+    const std::string sourcesPath = sourcesPathFor(weaponPath);
+    const std::string oldWeapons = test::readBytes(weaponPath);
+    test::writeBytes(sourcesPath, "not a line of sources\r\n");
+    const ImportWrite written = write();
+    EXPECT_FALSE(written.write);
+    EXPECT_NE(written.write.error.find(sourcesPath + ", line 1: "), std::string::npos)
+        << written.write.error;
+    EXPECT_EQ(test::readBytes(sourcesPath), "not a line of sources\r\n");
+    EXPECT_EQ(test::readBytes(weaponPath), oldWeapons);
+}
+
 TEST(SourcesFile, AWeaponFileWithoutItLoadsAsBefore) {
     test::TempDir dir;
     Weapon w;
