@@ -444,7 +444,11 @@ LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     : m_logPath(logPath), m_options(options) {
     m_options.bufferSize = std::clamp<std::size_t>(m_options.bufferSize, 16, longestLine);
     m_counts.fightGap = m_options.fightGap;
+#if defined(_WIN32)
+    m_log = _wfopen(pathFromUtf8(logPath).c_str(), L"rb");
+#else
     m_log = std::fopen(logPath.c_str(), "rb");
+#endif
     if (m_log == nullptr) {
         m_error =
             "The log file " + logPath + " could not be opened: " + systemErrorText(errno) + ".";
