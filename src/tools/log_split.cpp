@@ -843,14 +843,31 @@ SplitReport LogSplitter::go(std::string_view name, std::string_view note,
 }
 
 std::vector<std::string> LogSplitter::commit() {
-    std::vector<std::string> errors;
     if (m_finished) {
-        return errors;
+        return {};
     }
     closeLog();
     // Gathered writes and closing errors still fail the run.
     SplitReport last;
     flushAll(last);
+    std::vector<std::string> errors = std::move(last.errors);
+    // A file that takes the place of an earlier result is on the disk before
+    // its name is, so a crash after the rename cannot leave it empty.
+    for (int skill = 0; skill < splitSkillCount; ++skill) {
+        for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
+            if (!statisticsWritten(skill, kind)) {
+                continue;
+            }
+            for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
+                if (out->handle >= 0 && !out->failed) {
+                    if (const int error = fileOperations().flush(out->handle); error != 0) {
+                        out->failed = true;
+                        out->error = error;
+                    }
+                }
+            }
+        }
+    }
     closeOutputs();
     for (int skill = 0; skill < splitSkillCount; ++skill) {
         for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
