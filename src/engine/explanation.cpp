@@ -157,13 +157,6 @@ std::string hasteSource(HasteSource from, const std::string& hasteItemName) {
     return "nothing";
 }
 
-// Swings per minute x hit chance x (1 + double attack) x mean hit: the
-// hand's DPM before backstabs.
-double swingProduct(const RatingTerms& t) {
-    const double product = t.swingsPerMinute * t.hitChance * t.meanHit;
-    return t.doubleAttack ? product * (1 + t.doubleAttackChance) : product;
-}
-
 std::string describeSwingProduct(const HandExplanation& hand) {
     const RatingTerms& t = hand.terms;
     std::string text = formatText("%s swings a minute x %s hit chance",
@@ -348,7 +341,7 @@ std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
     }
 
     heading("Damage per minute");
-    line(describeSwingProduct(hand), number(swingProduct(t)));
+    line(describeSwingProduct(hand), number(t.swingDpm));
     if (added != 0) {
         line("Of which from the weapon's own damage", number(t.curveDpm));
     }

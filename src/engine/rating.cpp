@@ -304,6 +304,7 @@ void rateHandKeeping(const Weapon* weapon, const CharacterProfile& profile, bool
     if (t.doubleAttack) {
         r.dpm *= 1 + doubleAttack;
     }
+    t.swingDpm = r.dpm;
     t.curveDpm = t.curveMean * factor;
     t.bonusDpm = t.damageBonus * factor;
     t.procDirectDpm = t.procDirect * factor;

@@ -87,6 +87,9 @@ struct RatingTerms {
     bool doubleAttack = false; // swings are multiplied by 1 + its chance
     double doubleAttackChance = 0.0;
 
+    // Swings per minute x hit chance x (1 + double attack) x mean hit: the
+    // hand's DPM before backstabs, and its parts.
+    double swingDpm = 0.0;
     double curveDpm = 0.0;
     double bonusDpm = 0.0;
     double procDirectDpm = 0.0;

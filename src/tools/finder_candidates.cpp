@@ -1,6 +1,5 @@
 #include "tools/finder_candidates.h"
 
-#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -42,7 +41,8 @@ std::vector<FinderResult> runLimitedFinder(const WeaponList& list, const WeaponS
         ownedSet.insert(within.begin(), within.end());
     }
     // The search reads a weapon list; the candidates get one of their own, in
-    // the list's order, and the results are pointed back into the list.
+    // the list's order and in its blocks rather than one allocation each, and
+    // the results are pointed back into the list.
     WeaponList candidates;
     std::vector<const Weapon*> originals;
     for (std::size_t i = 0; i < list.count(); ++i) {
@@ -53,7 +53,7 @@ std::vector<FinderResult> runLimitedFinder(const WeaponList& list, const WeaponS
         if (!withinEra(w, sources, limits.eraUpTo)) {
             continue;
         }
-        candidates.append(std::make_unique<Weapon>(w));
+        candidates.append(Weapon(w));
         originals.push_back(&w);
     }
     std::unordered_map<const Weapon*, const Weapon*> back;

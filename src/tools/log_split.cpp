@@ -444,7 +444,11 @@ LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     : m_logPath(logPath), m_options(options) {
     m_options.bufferSize = std::clamp<std::size_t>(m_options.bufferSize, 16, longestLine);
     m_counts.fightGap = m_options.fightGap;
+#if defined(_WIN32)
+    m_log = _wfopen(pathFromUtf8(logPath).c_str(), L"rb");
+#else
     m_log = std::fopen(logPath.c_str(), "rb");
+#endif
     if (m_log == nullptr) {
         m_error =
             "The log file " + logPath + " could not be opened: " + systemErrorText(errno) + ".";
@@ -582,20 +586,20 @@ void LogSplitter::drain(Output& out) {
 }
 
 void LogSplitter::flushAll(SplitReport& report) {
-    for (int skill = 0; skill < splitSkillCount; ++skill) {
-        for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
-            for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
-                drain(*out);
-                if (out->failed && !out->reported) {
-                    // Reported once, by the Go that met it.
-                    out->reported = true;
-                    m_failed = true;
-                    report.errors.push_back("The file " + out->path + " could not be written: " +
-                                            systemErrorText(out->error) + ".");
-                }
-            }
+    forEachOutput([this](Output& out, int, HitKind) { drain(out); });
+    reportFailures(report.errors);
+}
+
+void LogSplitter::reportFailures(std::vector<std::string>& errors) {
+    forEachOutput([&](Output& out, int, HitKind) {
+        if (out.failed && !out.reported) {
+            // Reported once, by the Go or the close that met it.
+            out.reported = true;
+            m_failed = true;
+            errors.push_back("The file " + out.path +
+                             " could not be written: " + systemErrorText(out.error) + ".");
         }
-    }
+    });
 }
 
 bool LogSplitter::fill(SplitReport& report) {
@@ -839,64 +843,59 @@ SplitReport LogSplitter::go(std::string_view name, std::string_view note,
 }
 
 std::vector<std::string> LogSplitter::commit() {
-    std::vector<std::string> errors;
     if (m_finished) {
-        return errors;
+        return {};
     }
     closeLog();
     // Gathered writes and closing errors still fail the run.
     SplitReport last;
     flushAll(last);
-    closeOutputs();
-    for (int skill = 0; skill < splitSkillCount; ++skill) {
-        for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
-            for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
-                if (out->failed && !out->reported) {
-                    out->reported = true;
-                    m_failed = true;
-                    errors.push_back("The file " + out->path +
-                                     " could not be written: " + systemErrorText(out->error) + ".");
-                }
+    // A file that takes the place of an earlier result is on the disk before
+    // its name is, so a crash after the rename cannot leave it empty.
+    forEachOutput([this](Output& out, int skill, HitKind kind) {
+        if (statisticsWritten(skill, kind) && out.handle >= 0 && !out.failed) {
+            if (const int error = fileOperations().flush(out.handle); error != 0) {
+                out.failed = true;
+                out.error = error;
             }
         }
-    }
+    });
+    closeOutputs();
+    std::vector<std::string> errors = std::move(last.errors);
+    reportFailures(errors);
     if (m_failed || !m_wentOnce) {
         discard();
         return errors;
     }
-    for (int skill = 0; skill < splitSkillCount; ++skill) {
-        for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
-            const bool keep = statisticsWritten(skill, kind);
-            for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
-                if (out->temporary.empty()) {
-                    continue;
-                }
-                int error = 0;
-                if (keep) {
-                    error = fileOperations().rename(out->temporary, out->path);
-                } else {
-                    fileOperations().remove(out->temporary);
-                    out->entry.release();
-                    // The earlier result of a skill and kind this run has no
-                    // hits of would not belong to this log.
-                    std::error_code ec;
-                    if (fs::is_regular_file(pathFromUtf8(out->path), ec)) {
-                        error = fileOperations().remove(out->path);
-                    }
-                }
-                if (error != 0) {
-                    errors.push_back("The file " + out->path + " could not be " +
-                                     (keep ? "put in place" : "removed") + ": " +
-                                     systemErrorText(error) + ".");
-                    if (keep) {
-                        fileOperations().remove(out->temporary);
-                    }
-                }
-                out->entry.release();
-                out->temporary.clear();
+    forEachOutput([&](Output& out, int skill, HitKind kind) {
+        if (out.temporary.empty()) {
+            return;
+        }
+        const bool keep = statisticsWritten(skill, kind);
+        int error = 0;
+        if (keep) {
+            error = fileOperations().rename(out.temporary, out.path);
+        } else {
+            fileOperations().remove(out.temporary);
+            out.entry.release();
+            // The earlier result of a skill and kind this run has no hits of
+            // would not belong to this log.
+            std::error_code ec;
+            if (fs::is_regular_file(pathFromUtf8(out.path), ec)) {
+                error = fileOperations().remove(out.path);
             }
         }
-    }
+        if (error != 0) {
+            errors.push_back("The file " + out.path + " could not be " +
+                             (keep ? "put in place" : "removed") + ": " + systemErrorText(error) +
+                             ".");
+            if (keep) {
+                fileOperations().remove(out.temporary);
+            }
+        }
+        out.entry.release();
+        out.temporary.clear();
+    });
     m_finished = true;
     return errors;
 }
@@ -904,17 +903,13 @@ std::vector<std::string> LogSplitter::commit() {
 void LogSplitter::discard() {
     closeLog();
     closeOutputs();
-    for (int skill = 0; skill < splitSkillCount; ++skill) {
-        for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
-            for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
-                if (!out->temporary.empty()) {
-                    fileOperations().remove(out->temporary);
-                    out->entry.release();
-                    out->temporary.clear();
-                }
-            }
+    forEachOutput([](Output& out, int, HitKind) {
+        if (!out.temporary.empty()) {
+            fileOperations().remove(out.temporary);
+            out.entry.release();
+            out.temporary.clear();
         }
-    }
+    });
     m_finished = true;
 }
 
@@ -926,21 +921,17 @@ void LogSplitter::closeLog() {
 }
 
 void LogSplitter::closeOutputs() {
-    for (int skill = 0; skill < splitSkillCount; ++skill) {
-        for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
-            for (Output* out : {&hitOutput(skill, kind), &statisticsOutput(skill, kind)}) {
-                if (out->handle >= 0) {
-                    const int error = fileOperations().close(out->handle);
-                    if (error != 0 && !out->failed) {
-                        out->failed = true;
-                        out->error = error;
-                    }
-                    out->handle = -1;
-                }
-                out->pending.clear();
+    forEachOutput([](Output& out, int, HitKind) {
+        if (out.handle >= 0) {
+            const int error = fileOperations().close(out.handle);
+            if (error != 0 && !out.failed) {
+                out.failed = true;
+                out.error = error;
             }
+            out.handle = -1;
         }
-    }
+        out.pending.clear();
+    });
 }
 
 std::optional<LogCounts> countLog(const std::string& logPath, std::string_view name,

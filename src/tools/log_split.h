@@ -295,6 +295,16 @@ private:
     bool openOutputs();
     Output& hitOutput(int skill, HitKind kind);
     Output& statisticsOutput(int skill, HitKind kind);
+    // Calls visit(out, skill, kind) for every output: skill by skill, each
+    // kind's hit lines and then its statistics.
+    template <typename Visit> void forEachOutput(Visit visit) {
+        for (int skill = 0; skill < splitSkillCount; ++skill) {
+            for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
+                visit(hitOutput(skill, kind), skill, kind);
+                visit(statisticsOutput(skill, kind), skill, kind);
+            }
+        }
+    }
     struct Chunk;
 
 public:
@@ -314,6 +324,8 @@ private:
     void write(Output& out, std::string_view text);
     void drain(Output& out);
     void flushAll(SplitReport& report);
+    // Reports each output's failure not reported yet, and fails the run.
+    void reportFailures(std::vector<std::string>& errors);
     void closeOutputs();
     void closeLog();
 

@@ -435,6 +435,40 @@ TEST_F(SplitTest, AFileThatCannotBeWrittenFailsTheRunAndChangesNothing) {
     EXPECT_EQ(read("kick_data.txt"), "an older result");
 }
 
+// The kept files reach the disk before they take the old names: one the disk
+// will not take fails the run at its close, and every earlier result stays.
+TEST_F(SplitTest, AFileTheDiskWillNotTakeAtTheCloseChangesNothing) {
+    class FailingFlush : public FileOperations {
+    public:
+        int createNew(const std::string& path, int& handle) override {
+            const int error = FileOperations::createNew(path, handle);
+            if (error == 0 && path.find("kick_data.txt") != std::string::npos) {
+                failing = handle;
+            }
+            return error;
+        }
+        int flush(int handle) override {
+            flushed += handle >= 0 ? 1 : 0;
+            return handle == failing ? EIO : FileOperations::flush(handle);
+        }
+        int failing = -1;
+        int flushed = 0;
+    } disk;
+    writeBytes(out("kick_data.txt"), "an older result");
+    writeBytes(out("kick_stats.txt"), "an older summary");
+    const ScopedFileOperations scope(disk);
+    auto splitter = open(lines({"You kick a rat for 5 points of damage."}));
+    EXPECT_TRUE(splitter->go("Bob", "").errors.empty());
+    ASSERT_TRUE(splitter->complete());
+    const std::vector<std::string> errors = splitter->commit();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("kick_data.txt could not be written"), std::string::npos) << errors[0];
+    EXPECT_GE(disk.flushed, 2);
+    EXPECT_EQ(outputFiles(), (std::set<std::string>{"kick_data.txt", "kick_stats.txt"}));
+    EXPECT_EQ(read("kick_data.txt"), "an older result");
+    EXPECT_EQ(read("kick_stats.txt"), "an older summary");
+}
+
 // A damage beyond 32 bits is no game's: the line stays out of the files and
 // the figures, is counted, and still takes the critical message before it.
 TEST_F(SplitTest, ADamageBeyond32BitsIsLeftOutAndCounted) {
