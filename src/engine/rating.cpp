@@ -160,7 +160,7 @@ void rateHandKeeping(const Weapon* weapon, const CharacterProfile& profile, bool
     }
     RatingTerms t;
     t.delay = weapon->delay;
-    auto handOver = [terms, &t] {
+    auto handOver = [&] {
         if constexpr (keepTerms) {
             *terms = t;
         }

@@ -18,8 +18,6 @@ namespace {
 // Every off-hand control that the off-hand rule switches, and its DPM field.
 const int offHandGroup[] = {1023, 1046, 1018, 1001, 1019, 1008, 1043, 1033, 1000, 1103, 1105,
                             1241, 1236, 1243, 1237, 1242, 1240, 1244, 1239, 1245, 1238};
-const int primaryValues[] = {1232, 1234, 1233, 1231, 1235};
-const int offHandValues[] = {1236, 1237, 1240, 1239, 1238};
 
 std::vector<Weapon> sampleWeapons() {
     Weapon sword = weapon("Short Sword", WeaponType::OneHandSlash, 8, 25);
