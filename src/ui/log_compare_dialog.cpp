@@ -234,7 +234,7 @@ void LogCompareDialog::showSkill(int index) {
         notes << QStringLiteral("Choose a log and the character's name, then Compare.");
     } else {
         for (const std::string& note : logNotes(*m_counts)) {
-            notes << fromPathText(note);
+            notes << QString::fromStdString(note);
         }
         for (const std::string& note : comparisonNotes(c)) {
             notes << QString::fromStdString(note);
