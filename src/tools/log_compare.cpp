@@ -341,13 +341,16 @@ struct HandFigures {
 HandFigures handFigures(WeaponType type, const HandRating& rating, const RatingTerms& terms) {
     HandFigures h;
     h.skill = logSkillOfType(type);
-    if (terms.outcome != RatingTerms::Outcome::Rated || terms.hastenedSwings <= 0.0) {
+    // A hand that never swings writes nothing to the log.
+    if (terms.outcome != RatingTerms::Outcome::Rated || terms.hastenedSwings <= 0.0 ||
+        terms.swingsPerMinute <= 0.0) {
         h.skill = -1;
         return h;
     }
     HandPrediction& p = h.hand;
-    p.roundsPerMinute = terms.hastenedSwings;
+    p.roundsPerMinute = terms.swingsPerMinute;
     p.unhastedRounds = terms.unhastedSwings;
+    p.hasteFactor = terms.hastenedSwings / terms.unhastedSwings;
     h.worn = terms.wornHaste;
     h.spell = terms.spellHasteEffect;
     p.swingsPerMinute =
@@ -802,9 +805,8 @@ SkillComparison compareSkill(const SkillMeasure& m, const SkillPrediction& p) {
     }
 
     if (rate && p.unhastedRounds > 0.0) {
-        const double hastened = p.hands.empty()
-                                    ? p.roundsPerMinute / p.unhastedRounds
-                                    : p.hands[0].roundsPerMinute / p.hands[0].unhastedRounds;
+        const double hastened =
+            p.hands.empty() ? p.roundsPerMinute / p.unhastedRounds : p.hands[0].hasteFactor;
         const double total = roundFactor(p, m.roundsPerMinute) * hastened - 1.0;
         c.impliedHaste = total;
         c.impliedWornHaste = total - p.spellHasteEffect;

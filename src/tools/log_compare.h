@@ -155,8 +155,11 @@ int logSkillOfType(WeaponType type);
 struct HandPrediction {
     bool primary = false;
     bool bash = false;
-    double roundsPerMinute = 0.0; // the hand's hastened rounds
+    // The rounds a minute in which the hand swings: its hastened rounds, the
+    // off hand's only where it dual wields.
+    double roundsPerMinute = 0.0;
     double unhastedRounds = 0.0;  // 600 / delay
+    double hasteFactor = 1.0;     // 1 + worn haste + spell haste
     double swingsPerMinute = 0.0; // double attack and dual wield included
     double smallest = 0.0;
     double mostFrequent = 0.0;

@@ -196,9 +196,10 @@ TEST(PredictSkills, SwingsPerRoundFromDoubleAttackAndDualWield) {
         predictSkills(HandChoice::holding(sword), HandChoice::holding(sword), warrior, settings);
     ASSERT_EQ(both.size(), 1u);
     EXPECT_TRUE(both[0].primaryHand && both[0].offHand);
-    // Their rounds are the seconds in which either swings: 20 + 20 - 20 x 20 / 60.
-    EXPECT_NEAR(both[0].roundsPerMinute, 100.0 / 3.0, 1e-9);
-    EXPECT_NEAR(both[0].swingsPerRound, (32.2 + 24.15) / (100.0 / 3.0), 1e-9);
+    // Their rounds are the seconds in which either swings, the off hand's 20
+    // rounds at its dual wield chance of 0.75: 20 + 15 - 20 x 15 / 60.
+    EXPECT_NEAR(both[0].roundsPerMinute, 30.0, 1e-9);
+    EXPECT_NEAR(both[0].swingsPerRound, (32.2 + 24.15) / 30.0, 1e-9);
     EXPECT_DOUBLE_EQ(both[0].smallest, 1.0); // the off hand has no damage bonus
     EXPECT_DOUBLE_EQ(both[0].largest, 99.0); // the primary hand's
     EXPECT_NEAR(both[0].mean, (38.25 * 32.2 + 27.25 * 24.15) / (32.2 + 24.15), 1e-9);
@@ -210,7 +211,9 @@ TEST(PredictSkills, SwingsPerRoundFromDoubleAttackAndDualWield) {
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[0].skill, 0);
     EXPECT_EQ(two[1].skill, 1);
-    EXPECT_NEAR(two[1].swingsPerRound, 0.75 * 1.61, 1e-9);
+    // The club's rounds are those in which the off hand dual wields.
+    EXPECT_NEAR(two[1].roundsPerMinute, 15.0, 1e-9);
+    EXPECT_NEAR(two[1].swingsPerRound, 1.61, 1e-9);
     EXPECT_DOUBLE_EQ(two[0].mean, 38.25);
 
     // A Shadow Knight bashes with an empty off hand: six bashes a minute, no
@@ -260,15 +263,17 @@ TEST(PredictSkills, BothHandsRoundsAreTheSecondsEitherSwings) {
     ASSERT_EQ(p[0].hands.size(), 2u);
     EXPECT_TRUE(p[0].hands[0].primary);
     EXPECT_DOUBLE_EQ(p[0].hands[0].roundsPerMinute, 20.0);
-    EXPECT_DOUBLE_EQ(p[0].hands[1].roundsPerMinute, 30.0);
-    EXPECT_NEAR(p[0].roundsPerMinute, 40.0, 1e-12);
+    EXPECT_DOUBLE_EQ(p[0].hands[1].roundsPerMinute, 30.0 * 0.75);
+    EXPECT_NEAR(p[0].roundsPerMinute, 20.0 + 22.5 - 20.0 * 22.5 / 60.0, 1e-12);
     EXPECT_NEAR(p[0].swingsPerRound,
-                (p[0].hands[0].swingsPerMinute + p[0].hands[1].swingsPerMinute) / 40.0, 1e-12);
+                (p[0].hands[0].swingsPerMinute + p[0].hands[1].swingsPerMinute) /
+                    p[0].roundsPerMinute,
+                1e-12);
 
     // The haste the seconds imply: every hand's rounds 10 % faster.
     SkillSample s;
     s.hits = {{30, 40}};
-    const double rate = eitherHandRounds(22.0, 33.0);
+    const double rate = eitherHandRounds(22.0, 22.5 * 1.1);
     s.fights = {
         {600, 400, 40, 1200, static_cast<std::uint64_t>(std::round(rate * 10.0)) + 1, 600, 400}};
     const SkillComparison c = compareSkill(measureSkill(s), p[0]);
