@@ -505,7 +505,9 @@ void recoverDataFiles(const DataFileOptions& files, Console& console,
     // The weapons' sources file is written with the other two by an import.
     // A server's bundled files are the program's own and never written.
     std::vector<std::string> paths;
-    if (files.server.empty()) {
+    if (!files.server.empty()) {
+        files.weaponPath(); // an unknown server, or one whose files are missing, ends the run
+    } else {
         paths = {files.weaponPath(), files.hastePath(), sourcesPathFor(files.weaponPath())};
     }
     paths.push_back(profilePath);
