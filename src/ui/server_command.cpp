@@ -57,6 +57,8 @@ ServerChoiceDialog::ServerChoiceDialog(const std::vector<const GameServer*>& ser
                                        bool offerAnother, QWidget* parent)
     : QDialog(parent), m_servers(servers) {
     setWindowTitle(QStringLiteral("Which server do you play on?"));
+    // Wide enough for each server's line to take two lines at most.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 64);
     auto* layout = new QVBoxLayout(this);
     auto* question = new QLabel(
         QStringLiteral("Hiltmark starts with the weapons, eras and drop zones of your server.  "
