@@ -1,8 +1,11 @@
 #include "cli_fixture.h"
 #include "engine/text.h"
+#include "test_records.h"
+#include "tools/log_compare.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 
@@ -380,15 +383,41 @@ TEST_F(CompareVerbTest, WhatTheLogLeavesOutOrCutsShort) {
     EXPECT_TRUE(figureOf(skillOf(back, "slash"), "rounds per minute")["measured"].is_null());
 }
 
-// Two swords: the hands' rounds are the seconds in which either swings, and
-// where their hits differ the hands are told apart.
-TEST_F(CompareVerbTest, BothHandsOfOneSkill) {
+// Two swords, the Iron Longsword in the primary hand and the Runed
+// Broadsword in the off hand: a log of 300 hits spread as the first's model
+// spread and 200 as the second's, which the comparison has to tell apart.
+TEST_F(CompareVerbTest, BothHandsOfOneSkillAreToldApart) {
+    const std::vector<SkillPrediction> model =
+        predictSkills(HandChoice::holding(weapons[0]), HandChoice::holding(weapons[1]),
+                      characterOf(ClassBit::Warrior, 60, 200), CalcSettings{});
+    ASSERT_EQ(model.size(), 1u);
+    ASSERT_EQ(model[0].hands.size(), 2u);
+    // Hits at evenly spaced quantiles of a triangle from the smallest through
+    // the most frequent to the largest hit.
+    auto spread = [](const HandPrediction& hand, int count) {
+        const double a = hand.smallest - 0.5;
+        const double b = hand.largest + 0.5;
+        const double c = hand.mostFrequent;
+        std::vector<int> hits;
+        for (int k = 0; k < count; ++k) {
+            const double u = (k + 0.5) / count;
+            const double x = u < (c - a) / (b - a) ? a + std::sqrt(u * (b - a) * (c - a))
+                                                   : b - std::sqrt((1.0 - u) * (b - a) * (b - c));
+            hits.push_back(static_cast<int>(std::round(x)));
+        }
+        return hits;
+    };
+    const std::vector<int> first = spread(model[0].hands[0], 300);
+    const std::vector<int> second = spread(model[0].hands[1], 200);
+    // A round every 3 s holds the primary's hit, two of three an off hand's,
+    // mixed so that neither hand's hits stand in order.
     std::string text;
-    // The primary's 8/30 sword hits up to 30 or so, the off hand's 12/28 up
-    // to 45: hits of 1 to 44 from a round every 2 s for 200 s.
-    for (int i = 0; i <= 100; ++i) {
-        const int hit = i % 3 == 0 ? 35 + i % 10 : 3 + i % 20;
-        text += at(2 * i, formatText("You slash a gnoll for %d points of damage.", hit));
+    for (int i = 0; i < 300; ++i) {
+        const std::string line = "You slash a gnoll for %d points of damage.";
+        text += at(3 * i, formatText(line.c_str(), first[(i * 7) % 300]));
+        if (i % 3 != 2) {
+            text += at(3 * i, formatText(line.c_str(), second[(i / 3 * 2 + i % 3) * 13 % 200]));
+        }
     }
     const Run r = compare(writeLog("both.txt", text), {"--off", "Runed Broadsword", "--json"});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -396,14 +425,39 @@ TEST_F(CompareVerbTest, BothHandsOfOneSkill) {
     ASSERT_EQ(out["skills"].size(), 1u);
     const json& slash = out["skills"][0];
     EXPECT_EQ(slash["heading"], "slash, both hands");
-    const double predicted = figureOf(slash, "rounds per minute")["predicted"].get<double>();
-    EXPECT_GT(predicted, 20.0);
+    EXPECT_EQ(slash["landed"], 500);
+    EXPECT_NEAR(figureOf(slash, "rounds per minute")["predicted"].get<double>(),
+                model[0].roundsPerMinute, 1e-9);
     const json& separation = slash["handSeparation"];
     ASSERT_FALSE(separation.is_null());
-    EXPECT_GT(separation["onlyOffHand"].get<int>(), 0);
+    ASSERT_TRUE(separation["separated"].get<bool>()) << separation;
+    auto holds = [](const json& f, double value) {
+        return f["interval"]["low"].get<double>() <= value &&
+               value <= f["interval"]["high"].get<double>();
+    };
+    auto meanOf = [](const std::vector<int>& hits) {
+        double sum = 0.0;
+        for (const int h : hits) {
+            sum += h;
+        }
+        return sum / static_cast<double>(hits.size());
+    };
+    const json& primaryLanded = figureOf(slash, "primary hand: landed hits");
+    const json& offLanded = figureOf(slash, "off hand: landed hits");
+    EXPECT_TRUE(holds(primaryLanded, 300.0)) << primaryLanded;
+    EXPECT_TRUE(holds(offLanded, 200.0)) << offLanded;
+    EXPECT_TRUE(holds(figureOf(slash, "primary hand: mean hit"), meanOf(first)))
+        << figureOf(slash, "primary hand: mean hit");
+    EXPECT_TRUE(holds(figureOf(slash, "off hand: mean hit"), meanOf(second)))
+        << figureOf(slash, "off hand: mean hit");
+    const double primaryShare =
+        meanOf(first) * 300.0 / (meanOf(first) * 300.0 + meanOf(second) * 200.0);
+    const double dpm = figureOf(slash, "damage per minute")["measured"].get<double>();
+    EXPECT_TRUE(holds(figureOf(slash, "primary hand: damage per minute"), dpm * primaryShare));
+    EXPECT_TRUE(holds(figureOf(slash, "off hand: damage per minute"), dpm * (1.0 - primaryShare)));
     EXPECT_EQ(separation["onlyPrimary"].get<int>() + separation["onlyOffHand"].get<int>() +
                   separation["either"].get<int>() + separation["beyond"].get<int>(),
-              101);
+              500);
 }
 
 } // namespace
