@@ -458,13 +458,15 @@ void addChoiceOptions(CLI::App& command, ChoiceOptions& options) {
 
 void recoverDataFiles(const DataFileOptions& files, Console& console,
                       const std::string& profilePath) {
-    // The weapons' sources file is written with the other two by an import.
-    for (const std::string& path :
-         {files.weaponPath(), files.hastePath(), sourcesPathFor(files.weaponPath()), profilePath}) {
-        if (path.empty()) {
-            continue;
-        }
-        for (const std::string& note : recoverInterruptedWrites(path)) {
+    // An import writes the weapon, haste and sources files together; a
+    // profile is saved alone.
+    const std::string together[] = {files.weaponPath(), files.hastePath(),
+                                    sourcesPathFor(files.weaponPath())};
+    for (const std::string& note : recoverInterruptedWrites(together)) {
+        console.err << "hiltmark-cli: note: " << note << '\n';
+    }
+    if (!profilePath.empty()) {
+        for (const std::string& note : recoverInterruptedWrites(profilePath)) {
             console.err << "hiltmark-cli: note: " << note << '\n';
         }
     }

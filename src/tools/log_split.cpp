@@ -16,6 +16,9 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace hiltmark {
 
 namespace {
@@ -432,6 +435,30 @@ namespace {
 // The bytes a file's writes gather before they go to the system.
 constexpr std::size_t outputBlock = 256 * 1024;
 
+// Why an open file cannot be a log, or null when it can be.
+const char* notALog(std::FILE* file) {
+#if defined(_WIN32)
+    struct _stat64 info {};
+    if (_fstat64(_fileno(file), &info) != 0) {
+        return nullptr; // the first read tells
+    }
+    const int type = info.st_mode & _S_IFMT;
+    if (type == _S_IFDIR) {
+        return "it is a folder";
+    }
+    return type == _S_IFREG || type == _S_IFIFO ? nullptr : "it is not a regular file";
+#else
+    struct stat info {};
+    if (::fstat(fileno(file), &info) != 0) {
+        return nullptr;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "it is a folder";
+    }
+    return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) ? nullptr : "it is not a regular file";
+#endif
+}
+
 bool isWeaponSkill(int skill) {
     return skill <= 2; // slash, crush, pierce
 }
@@ -453,6 +480,13 @@ LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
         m_error =
             "The log file " + logPath + " could not be opened: " + systemErrorText(errno) + ".";
         m_finished = true;
+        return;
+    }
+    // A log is a file or a stream through a named pipe; a folder, or a device
+    // (/dev/zero would never end), is refused as the data files' reader does.
+    if (const char* refused = notALog(m_log)) {
+        m_error = "The log file " + logPath + " could not be read: " + refused + ".";
+        discard();
         return;
     }
     // The reads go straight into the splitter's own buffer.
@@ -502,6 +536,15 @@ std::string LogSplitter::outputPath(const std::string& fileName) const {
 }
 
 bool LogSplitter::openOutputs() {
+    // What a split into this folder cut short between its renames is
+    // finished (or left and reported) before this one begins.
+    std::vector<std::string> outputs;
+    forEachOutput([&](Output& out, int skill, HitKind kind) {
+        outputs.push_back(outputPath(&out == &statisticsOutput(skill, kind)
+                                         ? statisticsFileName(skill, kind)
+                                         : hitFileName(skill, kind)));
+    });
+    m_notes = recoverInterruptedWrites(outputs);
     std::mt19937 random(std::random_device{}());
     for (int skill = 0; skill < splitSkillCount; ++skill) {
         for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
@@ -528,7 +571,13 @@ bool LogSplitter::openOutputs() {
                 int error = EEXIST;
                 for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
                     out->temporary = temporaryNameBeside(path, random);
+                    // In the interrupt handler's table from the moment it
+                    // exists.
+                    const DeferredInterrupts held;
                     error = fileOperations().createNew(out->temporary, out->handle);
+                    if (error == 0) {
+                        out->entry = TemporaryFile(out->temporary);
+                    }
                 }
                 if (error != 0) {
                     out->temporary.clear();
@@ -536,7 +585,6 @@ bool LogSplitter::openOutputs() {
                               " could not be created: " + systemErrorText(error) + ".";
                     return false;
                 }
-                out->entry = TemporaryFile(out->temporary);
                 out->path = path;
             }
         }
@@ -867,32 +915,31 @@ std::vector<std::string> LogSplitter::commit() {
         discard();
         return errors;
     }
+    // The files with statistics take their places and the earlier results of
+    // a skill and kind this run has no hits of (they would not belong to this
+    // log) go, all together, as an import's files do.
+    std::vector<PreparedFile> kept;
+    std::vector<std::string> removals;
     forEachOutput([&](Output& out, int skill, HitKind kind) {
         if (out.temporary.empty()) {
             return;
         }
-        const bool keep = statisticsWritten(skill, kind);
-        int error = 0;
-        if (keep) {
-            error = fileOperations().rename(out.temporary, out.path);
-        } else {
-            fileOperations().remove(out.temporary);
-            out.entry.release();
-            // The earlier result of a skill and kind this run has no hits of
-            // would not belong to this log.
-            std::error_code ec;
-            if (fs::is_regular_file(pathFromUtf8(out.path), ec)) {
-                error = fileOperations().remove(out.path);
-            }
+        if (statisticsWritten(skill, kind)) {
+            kept.push_back({out.path, out.temporary, &out.entry});
+            return;
         }
-        if (error != 0) {
-            errors.push_back("The file " + out.path + " could not be " +
-                             (keep ? "put in place" : "removed") + ": " + systemErrorText(error) +
-                             ".");
-            if (keep) {
-                fileOperations().remove(out.temporary);
-            }
+        fileOperations().remove(out.temporary);
+        out.entry.release();
+        out.temporary.clear();
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(pathFromUtf8(out.path), ec))) {
+            removals.push_back(out.path);
         }
+    });
+    if (const WriteResult put = putFilesInPlace(kept, removals); !put) {
+        errors.push_back(put.error);
+    }
+    forEachOutput([](Output& out, int, HitKind) {
         out.entry.release();
         out.temporary.clear();
     });

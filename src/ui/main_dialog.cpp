@@ -337,11 +337,15 @@ void MainDialog::startUp() {
     m_ui->restrictUnsuppressedCheck->setChecked(true);
     // A save or an import that a crash cut short is finished or undone
     // before the files are read.
-    for (const std::string& path : {weaponFileName(), hasteFileName(),
-                                    sourcesPathFor(weaponFileName()), defaultProfileName()}) {
-        for (const std::string& note : recoverInterruptedWrites(path)) {
-            showMessage(this, QString::fromStdString(note), MessageIcon::Information);
-        }
+    // The import writes the first three together; the profile is saved alone.
+    const std::string together[] = {weaponFileName(), hasteFileName(),
+                                    sourcesPathFor(weaponFileName())};
+    std::vector<std::string> notes = recoverInterruptedWrites(together);
+    for (std::string& note : recoverInterruptedWrites(defaultProfileName())) {
+        notes.push_back(std::move(note));
+    }
+    for (const std::string& note : notes) {
+        showMessage(this, QString::fromStdString(note), MessageIcon::Information);
     }
     // The selectors are still empty and point into nothing.
     reloadWeaponList(Refill::Later);
