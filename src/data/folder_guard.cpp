@@ -642,6 +642,9 @@ std::string journalText(std::span<const JournalEntry> entries) {
             text.push_back('\0');
         }
     }
+    // A journal cut short at the end of an entry is told by its missing end.
+    text += "end";
+    text.push_back('\0');
     return text;
 }
 
@@ -658,10 +661,11 @@ bool parseJournal(std::string_view text, std::vector<JournalEntry>& entries) {
         start = end + 1;
     }
     constexpr std::size_t perEntry = 5;
-    if (fields.empty() || fields[0] != journalMagic || (fields.size() - 1) % perEntry != 0 ||
-        fields.size() == 1) {
+    if (fields.size() < 2 + perEntry || fields[0] != journalMagic || fields.back() != "end" ||
+        (fields.size() - 2) % perEntry != 0) {
         return false;
     }
+    fields.pop_back();
     for (std::size_t i = 1; i + perEntry <= fields.size(); i += perEntry) {
         JournalEntry entry;
         if (fields[i] == "put") {
