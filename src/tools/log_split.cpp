@@ -2,6 +2,7 @@
 #include "tools/log_split_lines.h"
 
 #include "data/file_path.h"
+#include "data/folder_guard.h"
 #include "data/safe_write.h"
 #include "engine/text.h"
 
@@ -544,6 +545,14 @@ bool LogSplitter::openOutputs() {
                                          ? statisticsFileName(skill, kind)
                                          : hitFileName(skill, kind)));
     });
+    // Under the folder's lock: another split's files, closed for its renames,
+    // are not taken for abandoned ones.
+    const FolderLock lock(pathFromUtf8(m_options.outputDir.empty() ? std::string(".")
+                                                                   : m_options.outputDir));
+    if (lock.busy()) {
+        m_error = "The results cannot be written: " + lock.error() + ".";
+        return false;
+    }
     m_notes = recoverInterruptedWrites(outputs);
     std::mt19937 random(std::random_device{}());
     for (int skill = 0; skill < splitSkillCount; ++skill) {
