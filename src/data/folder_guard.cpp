@@ -1055,7 +1055,8 @@ std::vector<std::string> recoverFolderWrites(std::span<const std::string> writte
             journals.push_back(name);
         }
     }
-    bool leftovers = !journals.empty();
+    // A lock file a killed run left goes with the next lock.
+    bool leftovers = !journals.empty() || folder.entry(std::string(folderLockName)).exists;
     const fs::path backups = backupFolderPath();
     for (const auto& [target, shown] : targets) {
         std::error_code ec;

@@ -547,8 +547,8 @@ bool LogSplitter::openOutputs() {
     });
     // Under the folder's lock: another split's files, closed for its renames,
     // are not taken for abandoned ones.
-    const FolderLock lock(pathFromUtf8(m_options.outputDir.empty() ? std::string(".")
-                                                                   : m_options.outputDir));
+    const FolderLock lock(
+        pathFromUtf8(m_options.outputDir.empty() ? std::string(".") : m_options.outputDir));
     if (lock.busy()) {
         m_error = "The results cannot be written: " + lock.error() + ".";
         return false;
