@@ -959,9 +959,15 @@ void restoreBackup(const fs::path& target, const std::string& shownPath,
     }
     EntryInfo current;
     const Folder targetFolder(target.parent_path());
-    const std::optional<std::string> now =
-        targetFolder.read(utf8FromPath(target.filename()), record.newSize, current);
+    const std::optional<std::string> now = targetFolder.read(
+        utf8FromPath(target.filename()),
+        std::max<std::uint64_t>(record.newSize, record.oldContent.size()), current);
     bool unfinished = false;
+    if (now && *now == record.oldContent) {
+        // Cut short before the rewrite began: the file is as it was.
+        folder.remove(name);
+        return;
+    }
     if (now && now->size() < record.newSize) {
         const std::uint64_t blocks = now->size() / record.blockSize;
         unfinished = now->empty() || (now->size() % record.blockSize == 0 &&
