@@ -438,30 +438,32 @@ LockOutcome tryLockFile(const fs::path& file, HeldLock& slot, std::string& error
 #endif
 
 // Whether the folder takes a new file, for the lock file to be made there.
+// The try is made under a name of its own: a lock file made and removed
+// again here could be one another run has just opened to lock.
 bool lockFileFits(const fs::path& folder) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(folder / pathFromUtf8(folderLockName), ec))) {
         return true;
     }
+    std::mt19937 random(std::random_device{}());
+    const fs::path probe = folder / pathFromUtf8(std::string(folderLockName) + "." +
+                                                 std::to_string(random() % 1000000000) + ".tmp");
 #if defined(_WIN32)
     const HANDLE handle =
-        CreateFileW((folder / pathFromUtf8(folderLockName)).c_str(), GENERIC_READ | GENERIC_WRITE,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_HIDDEN, nullptr);
+        CreateFileW(probe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return GetLastError() != ERROR_ACCESS_DENIED && GetLastError() != ERROR_WRITE_PROTECT;
     }
     CloseHandle(handle);
-    DeleteFileW((folder / pathFromUtf8(folderLockName)).c_str());
     return true;
 #else
-    const int fd = ::open((folder / pathFromUtf8(folderLockName)).c_str(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return errno != EACCES && errno != EPERM && errno != EROFS;
     }
     ::close(fd);
-    ::unlink((folder / pathFromUtf8(folderLockName)).c_str());
+    ::unlink(probe.c_str());
     return true;
 #endif
 }
