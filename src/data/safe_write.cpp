@@ -793,20 +793,20 @@ WriteResult putFilesInPlace(std::span<const PreparedFile> files,
         staged[i].hash = contentHash(content);
     }
     std::vector<fs::path> gone;
-    for (const std::string& path : files.empty() ? std::span<const std::string>() : removals) {
+    for (const std::string& path : removals) {
         std::error_code ec;
         if (fs::is_regular_file(fs::symlink_status(pathFromUtf8(path), ec))) {
             gone.push_back(pathFromUtf8(path));
         }
     }
-    for (const fs::path& target : [&] {
-             std::vector<fs::path> all;
-             for (const StagedFile& file : staged) {
-                 all.push_back(file.target);
-             }
-             all.insert(all.end(), gone.begin(), gone.end());
-             return all;
-         }()) {
+    // The old contents, put back should a step fail: each target's, then
+    // each removed file's.
+    std::vector<fs::path> touched;
+    for (const StagedFile& file : staged) {
+        touched.push_back(file.target);
+    }
+    touched.insert(touched.end(), gone.begin(), gone.end());
+    for (const fs::path& target : touched) {
         std::string old;
         std::error_code ec;
         const bool regular = fs::is_regular_file(fs::symlink_status(target, ec));
