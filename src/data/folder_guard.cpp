@@ -31,11 +31,11 @@
 //    and reported with its name.
 //
 // 3. A backup is put back only over the rewrite it guards. It is keyed by
-//    the file's device and inode, not the spelling of its path, and records
-//    the size of what the rewrite was writing and the hashes of each of its
-//    blocks. It is put back only when the file still holds a beginning of
-//    that content, that is, the rewrite stopped part-way; a file that was
-//    finished, or has changed since, keeps its content and the backup goes.
+//    the file's device and inode, not the spelling of its path, and holds
+//    what the rewrite was writing beside the old content. It is put back
+//    only when the file still holds a shorter beginning of that new content,
+//    that is, the rewrite stopped part-way; a file that was finished, not yet
+//    begun, or has changed since keeps its content, and the backup goes.
 //    Backups are read and written without following links, and a backup
 //    whose file is gone is dropped.
 //
@@ -828,20 +828,20 @@ std::vector<std::string> finishJournal(const Folder& folder, const std::string& 
 
 // --- The backup -----------------------------------------------------------
 
-constexpr std::string_view backupMagic = "hiltmark backup 2";
+constexpr std::string_view backupMagic = "hiltmark backup 3";
 
+// A backup: the file's old content and the new content its rewrite writes,
+// so that the next start sees exactly how far the rewrite came.
 struct BackupRecord {
     std::string path; // as the save named it, for the messages
-    std::uint64_t newSize = 0;
-    std::uint64_t blockSize = 0;
-    std::vector<std::uint64_t> prefixHashes; // after each block of the new content
     std::string_view oldContent;
+    std::string_view newContent;
 };
 
 bool parseBackup(std::string_view text, BackupRecord& record) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const std::size_t end = text.find('\0', start);
         if (end == std::string_view::npos) {
             return false;
@@ -849,28 +849,15 @@ bool parseBackup(std::string_view text, BackupRecord& record) {
         fields.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    const std::optional<std::uint64_t> size = parseNumber(fields[2]);
-    const std::optional<std::uint64_t> block = parseNumber(fields[3]);
-    const std::optional<std::uint64_t> count = parseNumber(fields[4]);
-    if (fields[0] != backupMagic || !size || !block || *block == 0 || !count ||
-        *count != (*size + *block - 1) / *block || text.size() - start < *count * 17) {
+    const std::optional<std::uint64_t> oldSize = parseNumber(fields[2]);
+    const std::optional<std::uint64_t> newSize = parseNumber(fields[3]);
+    if (fields[0] != backupMagic || !oldSize || !newSize ||
+        text.size() - start != *oldSize + *newSize) {
         return false;
     }
     record.path = std::string(fields[1]);
-    record.newSize = *size;
-    record.blockSize = *block;
-    record.prefixHashes.clear();
-    for (std::uint64_t i = 0; i < *count; ++i) {
-        std::uint64_t hash = 0;
-        const char* from = text.data() + start;
-        const auto [end, error] = std::from_chars(from, from + 16, hash, 16);
-        if (error != std::errc() || end != from + 16 || text[start + 16] != '\0') {
-            return false;
-        }
-        record.prefixHashes.push_back(hash);
-        start += 17;
-    }
-    record.oldContent = text.substr(start);
+    record.oldContent = text.substr(start, *oldSize);
+    record.newContent = text.substr(start + *oldSize);
     return true;
 }
 
@@ -898,22 +885,12 @@ std::string keepBackup(const fs::path& target, const FileIdentity& identity,
     std::error_code ec;
     text += utf8FromPath(fs::absolute(target, ec));
     text.push_back('\0');
+    text += std::to_string(oldContent.size());
+    text.push_back('\0');
     text += std::to_string(newContent.size());
     text.push_back('\0');
-    text += std::to_string(writeBlockSize);
-    text.push_back('\0');
-    const std::size_t count = (newContent.size() + writeBlockSize - 1) / writeBlockSize;
-    text += std::to_string(count);
-    text.push_back('\0');
-    std::uint64_t hash = hashSeed;
-    for (std::size_t i = 0; i < count; ++i) {
-        hash = contentHash(newContent.substr(i * writeBlockSize, writeBlockSize), hash);
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-        text.append(hex, 16);
-        text.push_back('\0');
-    }
     text += oldContent;
+    text += newContent;
     dropOrphanBackups();
     // Written beside its name and renamed over it: a link planted at the
     // name is replaced, never written through.
@@ -954,27 +931,25 @@ void restoreBackup(const fs::path& target, const std::string& shownPath,
         return;
     }
     EntryInfo info;
-    const std::optional<std::string> text = folder.read(name, 2 * dataFileSizeLimit, info);
+    const std::optional<std::string> text = folder.read(name, 3 * dataFileSizeLimit, info);
     BackupRecord record;
     if (!text || !info.own || !parseBackup(*text, record)) {
         return; // not one of this program's: left alone
     }
     EntryInfo current;
     const Folder targetFolder(target.parent_path());
-    const std::optional<std::string> now = targetFolder.read(
-        utf8FromPath(target.filename()),
-        std::max<std::uint64_t>(record.newSize, record.oldContent.size()), current);
-    bool unfinished = false;
-    if (now && *now == record.oldContent) {
-        // Cut short before the rewrite began: the file is as it was.
+    const std::optional<std::string> now =
+        targetFolder.read(utf8FromPath(target.filename()),
+                          std::max(record.newContent.size(), record.oldContent.size()), current);
+    if (now && (*now == record.oldContent || *now == record.newContent)) {
+        // Cut short before the rewrite began, or after it was done: the file
+        // is whole.
         folder.remove(name);
         return;
     }
-    if (now && now->size() < record.newSize) {
-        const std::uint64_t blocks = now->size() / record.blockSize;
-        unfinished = now->empty() || (now->size() % record.blockSize == 0 &&
-                                      contentHash(*now) == record.prefixHashes[blocks - 1]);
-    }
+    // Stopped part-way, the file holds a beginning of the new content.
+    const bool unfinished =
+        now && now->size() < record.newContent.size() && record.newContent.starts_with(*now);
     if (unfinished) {
         const std::string old(record.oldContent);
         WriteResult restored = writeFileNotFollowingLinks(utf8FromPath(target), old);
@@ -986,9 +961,7 @@ void restoreBackup(const fs::path& target, const std::string& shownPath,
         }
         notes.push_back("A save of " + shownPath +
                         " was cut short; the file was put back as it was before it.");
-    } else if (!now || now->size() != record.newSize ||
-               contentHash(*now) !=
-                   (record.prefixHashes.empty() ? hashSeed : record.prefixHashes.back())) {
+    } else {
         notes.push_back("A save of " + shownPath +
                         " was cut short, but the file has changed since; it was left as it is.");
     }
@@ -1009,7 +982,7 @@ void dropOrphanBackups() {
             continue;
         }
         EntryInfo info;
-        const std::optional<std::string> text = folder.read(name, 2 * dataFileSizeLimit, info);
+        const std::optional<std::string> text = folder.read(name, 3 * dataFileSizeLimit, info);
         BackupRecord record;
         if (!text || !info.own || !parseBackup(*text, record)) {
             continue;

@@ -41,6 +41,7 @@ public:
 
     int openHandles = 0;
     int creations = 0;
+    int overwrites = 0; // files opened to be rewritten in place
     int writes = 0;
     int renames = 0;
 
@@ -68,7 +69,9 @@ public:
         if (const int error = take(openError)) {
             return error;
         }
-        return opened(FileOperations::openForOverwrite(path, handle));
+        const int error = opened(FileOperations::openForOverwrite(path, handle));
+        overwrites += error == 0;
+        return error;
     }
     int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
         if (beforeWrite) {

@@ -367,14 +367,14 @@ TEST(FolderLock, ALinkAtTheLockFileNameIsRefusedAndALeftOneIsTaken) {
     EXPECT_TRUE(writeFileAtomically(f.profile, "new"));
 }
 
-// The kill comes from the seam at the chosen write of the rewrite in place
-// (write 1 is the backup), as a crash would.
-void killedRewrite(const std::string& target, const std::string& content, int write = 3) {
+// The kill comes from the seam at the second write into the file rewritten
+// in place, as a crash would.
+void killedRewrite(const std::string& target, const std::string& content) {
     Child([&] {
         FailingFileOperations ops;
         ops.createError = EACCES; // the folder takes no new file
-        ops.beforeWrite = [write](int n) {
-            if (n == write) {
+        ops.beforeWrite = [&ops, written = 0](int) mutable {
+            if (ops.overwrites > 0 && ++written == 2) {
                 ::raise(SIGKILL);
             }
         };
@@ -394,6 +394,8 @@ TEST(Backup, IsPutBackOnlyOverTheRewriteItGuards) {
     };
     const std::vector<Case> cases = {
         {"nothing", [](DataFolder&) {}, ""},
+        {"a crash that kept part of a block",
+         [](DataFolder& f) { fs::resize_file(f.weapons, 1000); }, ""},
         {"another program edits the file",
          [](DataFolder& f) { writeBytes(f.weapons, "edited elsewhere\r\n"); },
          "edited elsewhere\r\n"},

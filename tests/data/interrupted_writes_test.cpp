@@ -130,6 +130,16 @@ void runKilled(const std::function<void()>& work) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
 }
 
+// Kills at the step-th write into the file rewritten in place (1: before
+// its first block, the file emptied).
+std::function<void(int)> killInRewriteAt(const FailingFileOperations& ops, int step) {
+    return [&ops, step, written = 0](int) mutable {
+        if (ops.overwrites > 0 && ++written == step) {
+            ::raise(SIGKILL);
+        }
+    };
+}
+
 std::function<void(int)> killAt(int step) {
     return [step](int n) {
         if (n == step) {
@@ -191,14 +201,14 @@ TEST(RewriteInPlace, AKilledRewriteIsUndoneFromTheBackupOnTheNextStart) {
     const std::string target = dir.file("weapon.1.85.txt");
     const std::string old = "Iron Longsword|1S|...\r\n";
     const std::string content(3 * writeBlockSize, 'n');
-    // Write 1 is the backup; the rewrite's second block is write 3.
-    for (const int step : {2, 3, 4}) {
+    // Before the rewrite's first block, its second and its third.
+    for (const int step : {1, 2, 3}) {
         SCOPED_TRACE(step);
         writeBytes(target, old);
         runKilled([&] {
             FailingFileOperations ops;
             ops.createError = EACCES; // the folder takes no new file
-            ops.beforeWrite = killAt(step);
+            ops.beforeWrite = killInRewriteAt(ops, step);
             const ScopedFileOperations scoped(ops);
             writeFileAtomically(target, content);
         });
@@ -232,7 +242,7 @@ TEST(RewriteInPlace, AKilledRewriteIsUndoneFromTheBackupOnTheNextStart) {
     runKilled([&] {
         FailingFileOperations failing;
         failing.createError = EACCES;
-        failing.beforeWrite = killAt(3);
+        failing.beforeWrite = killInRewriteAt(failing, 2);
         const ScopedFileOperations scoped(failing);
         writeFileAtomically(target, content);
     });
