@@ -478,8 +478,13 @@ LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     m_log = std::fopen(logPath.c_str(), "rb");
 #endif
     if (m_log == nullptr) {
-        m_error =
-            "The log file " + logPath + " could not be opened: " + systemErrorText(errno) + ".";
+        const int error = errno;
+        std::error_code ec;
+        // Windows opens no folder at all.
+        m_error = fs::is_directory(pathFromUtf8(logPath), ec)
+                      ? "The log file " + logPath + " could not be read: it is a folder."
+                      : "The log file " + logPath +
+                            " could not be opened: " + systemErrorText(error) + ".";
         m_finished = true;
         return;
     }
