@@ -363,6 +363,14 @@ std::string classNameOf(ClassMask classBit) {
     return std::string(className(std::countr_zero(static_cast<unsigned>(classBit))));
 }
 
+std::vector<std::string> ratedClassNames() {
+    std::vector<std::string> names;
+    for (int bit = 0; bit < ratedClassCount; ++bit) {
+        names.emplace_back(className(bit));
+    }
+    return names;
+}
+
 std::string DataFileOptions::weaponPath() const {
     return !weaponFile.empty() ? weaponFile : inFolder(dataDir, weaponFileName());
 }
