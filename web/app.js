@@ -11,6 +11,7 @@ const $ = (id) => document.getElementById(id);
 // The player's files by kind, with where the core finds them.
 const fileKinds = [
   { kind: 'weapon', title: 'Weapon file', path: `/data/weapon.${version}.txt`, starter: `starter/weapon.${version}.txt` },
+  { kind: 'sources', title: "Weapons' sources file (zones and eras)", path: `/data/weapon.${version}.sources.txt`, starter: `starter/weapon.${version}.sources.txt` },
   { kind: 'haste', title: 'Haste item file', path: `/data/haste.${version}.txt`, starter: `starter/haste.${version}.txt` },
   { kind: 'profile', title: 'Profile', path: `/data/profile.${version}.pro` },
   { kind: 'inventory', title: 'Inventory file (/outputfile inventory)', path: '/data/inventory' },
@@ -50,7 +51,7 @@ function layFiles() {
 // name, and naming the files as the player knows them, without the folders
 // the page keeps them in for the core.
 function plain(text) {
-  return text.replace(/^hiltmark-cli [a-z]+: /gm, '').replace(/"\/(data|logs)\/(inventory\/)?/g, '"');
+  return text.replace(/^hiltmark-cli [a-z]+: /gm, '').replace(/(^|[\s"(])\/(data|logs)\/(inventory\/)?/gm, '$1');
 }
 
 function status(text) {
@@ -60,7 +61,7 @@ function status(text) {
 // The character and the hands as the command line takes them.
 function choiceArgs({ hands = true } = {}) {
   const args = ['--data-dir', '/data'];
-  if (state.own.profile) args.push('--profile', fileKinds[2].path);
+  if (state.own.profile) args.push('--profile', fileKinds.find((k) => k.kind === 'profile').path);
   args.push('--class', $('class').value || 'Warrior');
   args.push('--level', String($('level').value || 1), '--str', String($('str').value || 1));
   const haste = $('haste').value.trim();
@@ -108,6 +109,8 @@ async function refreshLists() {
   if (classSelect.options.length === 0) {
     for (const name of answer.classes) classSelect.add(new Option(name, name));
     classSelect.value = state.settings.class ?? 'Warrior';
+    const eraSelect = $('finder-form').elements.era;
+    for (const name of answer.eras) eraSelect.add(new Option(name, name.toLowerCase()));
   }
   fillList($('primary-list'), answer.primary);
   fillList($('off-list'), answer.offHand);
@@ -401,7 +404,7 @@ async function compare(event) {
   const pre = document.createElement('pre');
   pre.tabIndex = 0;
   pre.setAttribute('aria-label', 'The comparison');
-  pre.textContent = text.out;
+  pre.textContent = plain(text.out);
   $('compare-messages').textContent = plain(figures.err);
   $('compare-results').replaceChildren(pre);
 }
@@ -530,7 +533,6 @@ function debounce(work, ms = 150) {
 }
 
 async function start() {
-  const started = performance.now();
   const [kept, ...starters] = await Promise.all([
     keptFiles().catch(() => ({})),
     ...fileKinds.filter((k) => k.starter).map(async (k) => {
@@ -545,7 +547,8 @@ async function start() {
   restore();
   await refreshLists();
   await rate();
-  state.last.firstFigureMs = performance.now() - started;
+  // From the start of the page's navigation to its first figures shown.
+  state.last.firstFigureMs = performance.now();
   status('Ready.');
 
   const rateSoon = debounce(rate);

@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "cli/verb.h"
 #include "data/haste_file.h"
+#include "data/weapon_origin.h"
 #include "engine/codepage.h"
 
 #include <nlohmann/json.hpp>
@@ -47,6 +48,9 @@ std::string offered(const std::string& request) {
                 {"hastes", Json::array()},  {"classes", Json::array()}};
     for (const std::string& name : cli::ratedClassNames()) {
         answer["classes"].push_back(name);
+    }
+    for (int era = 1; era <= eraCount; ++era) {
+        answer["eras"].push_back(std::string(eraName(static_cast<Era>(era))));
     }
     std::ostringstream out;
     std::ostringstream err;

@@ -16,8 +16,9 @@ std::string run(const std::string& request);
 
 // {"args": [the character and data file options of rate]}: the weapons each
 // hand's selector offers with those choices (names in UTF-8, file order), the
-// haste list's entries and the classes: {"code", "err", "primary": [...],
-// "offHand": [...], "hastes": [...], "classes": [...]}. A bad option or file
+// haste list's entries, the classes and the finder's eras: {"code", "err",
+// "primary": [...], "offHand": [...], "hastes": [...], "classes": [...],
+// "eras": [...]}. A bad option or file
 // gives a code other than 0, the message in err and empty lists.
 std::string offered(const std::string& request);
 

@@ -48,6 +48,7 @@ describe('the figures equal the command line', () => {
         const cells = line.trim().split(/\s{2,}/);
         for (const cell of cells) assert.ok(shown.includes(cell), `"Why?" shows ${cell}`);
       }
+      if (c === rateCases[0]) await page.screenshot({ path: join(artefactDir, 'why.png'), fullPage: true });
       await page.click('.why[data-hand="primary"]');
     });
   }
@@ -65,7 +66,22 @@ describe('the figures equal the command line', () => {
     { name: 'one hand, by rating', search: '--primary-at-least', threshold: '300', era: '' },
     { name: 'both hands in Kunark', search: '--both-hands-at-least', threshold: '520', era: 'kunark' },
     { name: 'both hands, by name, in Velious', search: '--both-hands-at-least', threshold: '500', era: 'velious', sort: 'alpha' },
+    { name: 'only weapons I own, bank too', search: '--primary-at-least', threshold: '0', era: '', where: 'bank', owned: ['Fine Steel Long Sword', 'Fine Steel Short Sword', 'Fine Steel Two Handed Sword'] },
   ];
+  // What a character carries, as /outputfile inventory writes it.
+  const inventory = join(artefactDir, 'Bob-Inventory.txt');
+  before(async () => {
+    writeFileSync(inventory, 'Location\tName\tID\tCount\tSlots\r\n' +
+      'Primary\tFine Steel Long Sword\t5350\t1\t0\r\n' +
+      'Secondary\tFine Steel Short Sword\t5352\t1\t0\r\n' +
+      'General1\tCloth Cap\t1001\t1\t0\r\n' +
+      'Bank1\tFine Steel Two Handed Sword\t5351\t1\t0\r\n');
+    await page.click('nav button[data-view="files"]');
+    const before = await last(page, 'rated');
+    await (await page.$('input[type="file"][name="inventory"]')).uploadFile(inventory);
+    await page.waitForFunction((n) => window.hiltmarkLast.rated > n && window.hiltmarkLast.waiting === 0, {}, before);
+    await page.click('nav button[data-view="rating"]');
+  });
   for (const c of findCases) {
     test(`find: ${c.name}`, async () => {
       await choose(page, { class: 'Warrior', level: '50', str: '110', haste: '-- None --', primary: 'none', off: '' });
@@ -76,19 +92,31 @@ describe('the figures equal the command line', () => {
         form.querySelector(`input[name="sort"][value="${c.sort ?? 'rating'}"]`).checked = true;
         form.elements.threshold.value = c.threshold;
         form.elements.era.value = c.era;
+        form.elements.owned.checked = Boolean(c.owned);
+        form.querySelector(`input[name="owned-where"][value="${c.where ?? 'worn'}"]`).checked = true;
         window.hiltmarkLast.find = null;
       }, c);
       await page.click('#finder-go');
       await page.waitForFunction(() => window.hiltmarkLast.find, { timeout: 30000 });
       const args = await last(page, 'findArgs');
-      const expected = native(args);
+      const expected = native(args, { '/data/inventory/Bob-Inventory.txt': inventory });
       assert.equal(expected.code, 0, expected.err);
       const found = await last(page, 'find');
-      assert.deepEqual(found, JSON.parse(expected.out));
+      const want = JSON.parse(expected.out);
+      // The inventory is named by the page's own path for it.
+      if (c.owned) want.inventory = '/data/inventory/Bob-Inventory.txt';
+      assert.deepEqual(found, want);
       assert.ok(found.results.length > 0, 'the search finds something');
+      if (c.era) {
+        const withoutEra = args.filter((a, i) => a !== '--era' && args[i - 1] !== '--era');
+        assert.ok(found.results.length < JSON.parse(native(withoutEra).out).results.length, 'the era leaves weapons out');
+      }
+      if (c.owned) {
+        assert.deepEqual(found.results.map((r) => r.name).sort(), c.owned.sort());
+      }
       const lines = await page.$$eval('#finder-results li', (items) => items.map((i) => i.textContent));
       assert.deepEqual(lines, found.results.map((r) => r.line));
-      await page.screenshot({ path: join(artefactDir, 'finder.png'), fullPage: true });
+      await page.screenshot({ path: join(artefactDir, `finder-${c.owned ? 'owned' : c.search.slice(2, 6)}.png`) });
     });
   }
 
@@ -133,7 +161,8 @@ describe('the figures equal the command line', () => {
     const shown = await last(page, 'compare');
     // The log's path is the page's own; every figure is the command line's.
     assert.deepEqual({ ...shown, log: undefined }, { ...figures, log: undefined });
-    const text = native(['compare', ...args, '--name', 'You', logPath], paths).out.replace(shadowKnightLog, logPath);
+    // The page names the log by its own name, as the player chose it.
+    const text = native(['compare', ...args, '--name', 'You', logPath], paths).out.replace(shadowKnightLog, 'p99_2022-12-19_velious_sk_fight.txt');
     assert.equal(await page.$eval('#compare-results pre', (e) => e.textContent), text);
     await page.screenshot({ path: join(artefactDir, 'compare.png'), fullPage: true });
   });
