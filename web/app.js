@@ -296,7 +296,7 @@ async function find(event) {
   const found = JSON.parse(answer.out);
   state.last.find = found;
   state.last.findArgs = args;
-  $('finder-results-title').textContent = `Results: ${found.label}`;
+  $('finder-results-title').textContent = found.label;
   const items = found.results.map((result) => {
     const li = document.createElement('li');
     li.textContent = result.line;
@@ -426,7 +426,25 @@ async function takeFile(kind, file) {
   const entry = { name: file.name, bytes };
   state.own[kind] = entry;
   await keepFile(kind, entry);
+  layFiles();
+  if (kind === 'profile') await takeProfile();
   await filesChanged();
+}
+
+// A profile picked gives the form its character, as the window's Open does.
+async function takeProfile() {
+  const path = fileKinds.find((k) => k.kind === 'profile').path;
+  const answer = await core.run(['rate', '--json', '--data-dir', '/data', '--profile', path, '--primary', 'none']);
+  if (answer.code !== 0) {
+    $('rating-messages').textContent = plain(answer.err);
+    return;
+  }
+  const { profile } = JSON.parse(answer.out);
+  $('class').value = profile.class;
+  $('level').value = String(profile.level);
+  $('str').value = String(profile.str);
+  $('haste').value = profile.hasteItem || (profile.haste > 0 ? `${+(profile.haste * 100).toFixed(1)}%` : '-- None --');
+  remember();
 }
 
 async function filesChanged() {
@@ -593,7 +611,7 @@ async function start() {
   });
   const view = location.hash.slice(1);
   if (['finder', 'career', 'compare', 'files'].includes(view)) show(view);
-  if ('serviceWorker' in navigator && !navigator.webdriver) {
+  if ('serviceWorker' in navigator) {
     navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 }

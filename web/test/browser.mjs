@@ -42,9 +42,14 @@ export async function startBrowser() {
   return {
     browser,
     url,
+    // Ends the server: the page is then as far from its host as offline.
+    stopServer() {
+      server.closeAllConnections();
+      return new Promise((done) => server.close(done));
+    },
     async close() {
       await browser.close();
-      server.close();
+      if (server.listening) server.close();
       rmSync(profileDir, { recursive: true, force: true });
     },
   };

@@ -247,3 +247,21 @@ test('at a phone\'s width, by keyboard alone', async () => {
     await page.close();
   }
 });
+
+// Last, as it ends the server.
+test('once loaded, the page works offline', async () => {
+  const page = await openPage(session.browser, session.url);
+  try {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // A load under the service worker keeps every file of the page.
+    await page.reload();
+    await page.waitForFunction(() => window.hiltmarkLast?.rated > 0 && navigator.serviceWorker.controller);
+    await session.stopServer();
+    await page.reload();
+    await page.waitForFunction(() => window.hiltmarkLast?.rated > 0, { timeout: 20000 });
+    assert.equal(await page.$eval('#status', (e) => e.textContent), 'Ready.');
+    assert.ok(await page.$$eval('#primary-list option', (os) => os.length) > 100, 'the module read the starter file');
+  } finally {
+    await page.close();
+  }
+});
