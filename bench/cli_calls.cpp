@@ -1,5 +1,5 @@
 // The page's heaviest calls as the command line runs them in the program,
-// over the starter files: a rating of both hands with the terms and next
+// over the first server's starter files: a rating of both hands with the terms and next
 // points (rate --json) and the both-hands search (find --both-hands-at-least
 // --json). web/test/bench.mjs times the same calls in the page, which runs
 // them in its module on one thread.
@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::vector<std::string> character = {"--data-dir", HILTMARK_STARTER_DIR,
+const std::vector<std::string> character = {"--data-dir", HILTMARK_STARTER_SERVER_DIR,
                                             "--class",    "Warrior",
                                             "--level",    "50",
                                             "--str",      "110",

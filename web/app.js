@@ -10,9 +10,9 @@ const $ = (id) => document.getElementById(id);
 
 // The player's files by kind, with where the core finds them.
 const fileKinds = [
-  { kind: 'weapon', title: 'Weapon file', path: `/data/weapon.${version}.txt`, starter: `starter/weapon.${version}.txt` },
-  { kind: 'sources', title: "Weapons' sources file (zones and eras)", path: `/data/weapon.${version}.sources.txt`, starter: `starter/weapon.${version}.sources.txt` },
-  { kind: 'haste', title: 'Haste item file', path: `/data/haste.${version}.txt`, starter: `starter/haste.${version}.txt` },
+  { kind: 'weapon', title: 'Weapon file', path: `/data/weapon.${version}.txt`, starter: `weapon.${version}.txt` },
+  { kind: 'sources', title: "Weapons' sources file (zones and eras)", path: `/data/weapon.${version}.sources.txt`, starter: `weapon.${version}.sources.txt` },
+  { kind: 'haste', title: 'Haste item file', path: `/data/haste.${version}.txt`, starter: `haste.${version}.txt` },
   { kind: 'profile', title: 'Profile', path: `/data/profile.${version}.pro` },
   { kind: 'inventory', title: 'Inventory file (/outputfile inventory)', path: '/data/inventory' },
 ];
@@ -31,6 +31,17 @@ const core = new Core(() => state.files);
 function inventoryPath() {
   const own = state.own.inventory;
   return own ? `/data/inventory/${own.name.replace(/[\\/]/g, '_')}` : null;
+}
+
+// The chosen server's starter files, as the program installs them.
+async function loadStarter() {
+  const server = state.settings.server;
+  const starters = await Promise.all(fileKinds.filter((k) => k.starter).map(async (k) => {
+    const response = await fetch(`starter/${server}/${k.starter}`);
+    if (!response.ok) throw new Error(`starter/${server}/${k.starter}: ${response.status}`);
+    return [k.kind, new Uint8Array(await response.arrayBuffer())];
+  }));
+  state.starter = Object.fromEntries(starters);
 }
 
 function layFiles() {
@@ -481,7 +492,7 @@ function renderFiles() {
       save.type = 'button';
       save.textContent = 'Download';
       save.setAttribute('aria-label', `Download the ${title.toLowerCase()}`);
-      save.addEventListener('click', () => download(own?.name ?? starter.split('/').pop(), bytes));
+      save.addEventListener('click', () => download(own?.name ?? starter, bytes));
       buttons.append(save);
     }
     if (own) {
@@ -510,7 +521,28 @@ function renderFiles() {
     });
     return box;
   });
-  $('file-kinds').replaceChildren(...boxes);
+  const serverBox = document.createElement('fieldset');
+  const legend = document.createElement('legend');
+  legend.textContent = 'Server';
+  const label = document.createElement('label');
+  label.textContent = 'The starter files of: ';
+  const select = document.createElement('select');
+  select.id = 'server';
+  for (const server of state.servers) {
+    const option = new Option(server.fullName, server.name);
+    option.title = server.summary;
+    select.add(option);
+  }
+  select.value = state.settings.server;
+  select.addEventListener('change', () => counted(async () => {
+    state.settings.server = select.value;
+    saveSettings(state.settings);
+    await loadStarter();
+    await filesChanged();
+  }));
+  label.append(select);
+  serverBox.append(legend, label);
+  $('file-kinds').replaceChildren(serverBox, ...boxes);
 }
 
 // Views.
@@ -551,15 +583,11 @@ function debounce(work, ms = 150) {
 }
 
 async function start() {
-  const [kept, ...starters] = await Promise.all([
-    keptFiles().catch(() => ({})),
-    ...fileKinds.filter((k) => k.starter).map(async (k) => {
-      const response = await fetch(k.starter);
-      return [k.kind, new Uint8Array(await response.arrayBuffer())];
-    }),
-  ]);
+  const [kept, first] = await Promise.all([keptFiles().catch(() => ({})), core.offered([])]);
   state.own = kept;
-  state.starter = Object.fromEntries(starters);
+  state.servers = first.servers;
+  if (!state.servers.some((s) => s.name === state.settings.server)) state.settings.server = state.servers[0].name;
+  await loadStarter();
   layFiles();
   renderFiles();
   restore();

@@ -6,6 +6,7 @@
 #include "data/haste_file.h"
 #include "data/weapon_origin.h"
 #include "engine/codepage.h"
+#include "import/servers.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,11 @@ std::string offered(const std::string& request) {
                 {"hastes", Json::array()},  {"classes", Json::array()}};
     for (const std::string& name : cli::ratedClassNames()) {
         answer["classes"].push_back(name);
+    }
+    for (const GameServer& server : gameServers()) {
+        answer["servers"].push_back({{"name", std::string(server.name)},
+                                     {"fullName", std::string(server.fullName)},
+                                     {"summary", std::string(server.summary)}});
     }
     for (int era = 1; era <= eraCount; ++era) {
         answer["eras"].push_back(std::string(eraName(static_cast<Era>(era))));

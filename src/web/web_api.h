@@ -16,10 +16,12 @@ std::string run(const std::string& request);
 
 // {"args": [the character and data file options of rate]}: the weapons each
 // hand's selector offers with those choices (names in UTF-8, file order), the
-// haste list's entries, the classes and the finder's eras: {"code", "err",
-// "primary": [...], "offHand": [...], "hastes": [...], "classes": [...],
-// "eras": [...]}. A bad option or file
-// gives a code other than 0, the message in err and empty lists.
+// haste list's entries, the classes, the finder's eras and the servers whose
+// starter files come with the page: {"code", "err", "primary": [...],
+// "offHand": [...], "hastes": [...], "classes": [...], "eras": [...],
+// "servers": [{"name", "fullName", "summary"}]}. A bad option or file gives
+// a code other than 0, the message in err and empty lists of weapons and
+// hastes; the classes, eras and servers are there all the same.
 std::string offered(const std::string& request);
 
 } // namespace hiltmark::web

@@ -11,7 +11,7 @@ import { startServer } from './serve.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 export const sourceDir = resolve(here, '../..');
 export const siteDir = resolve(process.env.HILTMARK_SITE_DIR ?? join(sourceDir, 'build/wasm/web'));
-export const starterDir = join(siteDir, 'starter');
+export const starterDir = join(siteDir, 'starter/takp');
 export const nativeCli = resolve(process.env.HILTMARK_NATIVE_CLI ?? join(sourceDir, 'build/core/src/cli/hiltmark-cli'));
 export const sharedData = resolve(sourceDir, '../shared/data');
 export const artefactDir = resolve(process.env.HILTMARK_WEB_ARTEFACTS ?? join(sourceDir, 'build/wasm/web-test'));
@@ -59,9 +59,8 @@ export async function startBrowser() {
 // with the page's folders for the files put back to the machine's.
 export function native(args, paths = {}) {
   const mapped = args.map((a) => {
-    if (a === '/data') return starterDir;
-    for (const [from, to] of Object.entries(paths)) if (a === from) return to;
-    return a;
+    if (a in paths) return paths[a];
+    return a === '/data' ? starterDir : a;
   });
   try {
     return { code: 0, out: execFileSync(nativeCli, mapped, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }) };

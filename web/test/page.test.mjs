@@ -248,6 +248,32 @@ test('at a phone\'s width, by keyboard alone', async () => {
   }
 });
 
+test('another server\'s starter files, chosen under Your files', async () => {
+  const page = await openPage(session.browser, session.url);
+  try {
+    await page.click('nav button[data-view="files"]');
+    const before = await last(page, 'rated');
+    await page.select('#server', 'quarm');
+    await page.waitForFunction((n) => window.hiltmarkLast.rated > n && window.hiltmarkLast.waiting === 0, {}, before);
+    await page.click('nav button[data-view="rating"]');
+    await choose(page, { class: 'Warrior', level: '60', str: '150', haste: '-- None --', primary: 'Fine Steel Long Sword', off: '' });
+    const args = await last(page, 'rateArgs');
+    const quarm = join(starterDir, '../quarm');
+    const names = await page.$$eval('#primary-list option', (os) => os.map((o) => o.value));
+    assert.ok(names.length > 100);
+    assert.deepEqual(await last(page, 'rate'), JSON.parse(native(['rate', '--json', ...args], { '/data': quarm }).out));
+    assert.deepEqual(
+      JSON.parse(native(['find', '--json', ...args, '--primary-at-least', '0'], { '/data': quarm }).out).results.map((r) => r.name).sort(),
+      [...names].sort().filter((n) => n !== 'Fist'),
+      'the selector offers the weapons of that server');
+    await page.click('nav button[data-view="files"]');
+    await page.select('#server', 'takp');
+    await page.waitForFunction(() => window.hiltmarkLast.waiting === 0);
+  } finally {
+    await page.close();
+  }
+});
+
 // Last, as it ends the server.
 test('once loaded, the page works offline', async () => {
   const page = await openPage(session.browser, session.url);
