@@ -403,7 +403,7 @@ async function compare(event) {
   const path = `/logs/${file.name.replace(/[\\/]/g, '_')}`;
   const args = [...choiceArgs(), '--name', $('compare-name').value, path];
   const extra = new Map([[path, bytes]]);
-  const [figures, shown] = [await longWork('compare', ['compare', '--json', ...args], extra), null];
+  const figures = await longWork('compare', ['compare', '--json', ...args], extra);
   if (!figures) return;
   if (figures.code !== 0) {
     $('compare-messages').textContent = plain(figures.err);
@@ -411,7 +411,8 @@ async function compare(event) {
     return;
   }
   state.last.compare = JSON.parse(figures.out);
-  const text = shown ?? (await core.runLong(['compare', ...args], null, extra));
+  // The report as the command line words it, for the page to show.
+  const text = await core.runLong(['compare', ...args], null, extra);
   const pre = document.createElement('pre');
   pre.tabIndex = 0;
   pre.setAttribute('aria-label', 'The comparison');

@@ -120,6 +120,21 @@ describe('the figures equal the command line', () => {
     });
   }
 
+  test('Cancel ends a search at once, and the next one runs', async () => {
+    await page.click('nav button[data-view="finder"]');
+    await page.evaluate(() => { window.hiltmarkLast.find = null; });
+    // The search's worker is still loading its module when Cancel comes.
+    await page.evaluate(() => {
+      document.getElementById('finder-go').click();
+      document.getElementById('finder-cancel').click();
+    });
+    await page.waitForFunction(() => document.getElementById('finder-messages').textContent === 'Cancelled.');
+    assert.equal(await page.$eval('#finder-go', (b) => b.disabled), false);
+    assert.equal(await last(page, 'find'), null);
+    await page.click('#finder-go');
+    await page.waitForFunction(() => window.hiltmarkLast.find, { timeout: 30000 });
+  });
+
   test('career, and a stored reference drawn beside it', async () => {
     await page.click('nav button[data-view="rating"]');
     await choose(page, { class: 'Paladin', level: '40', str: '130', haste: '-- None --', primary: 'Fine Steel Long Sword', off: '' });
