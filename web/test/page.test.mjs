@@ -6,7 +6,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { artefactDir, choose, native, openPage, sharedData, starterDir, startBrowser } from './browser.mjs';
+import { artefactDir, choose, native, openPage, sharedData, sourceDir, starterDir, startBrowser } from './browser.mjs';
 
 let session;
 before(async () => {
@@ -258,6 +258,33 @@ test('at a phone\'s width, by keyboard alone', async () => {
     await page.click('nav button[data-view="rating"]');
     await page.screenshot({ path: join(artefactDir, 'phone-rating.png'), fullPage: true });
     assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a profile picked gives the form its character and the rating its options', async () => {
+  const profile = join(sourceDir, 'fuzz/corpus/profile_file/sample.pro');
+  const page = await openPage(session.browser, session.url);
+  try {
+    await page.click('nav button[data-view="files"]');
+    const before = await last(page, 'rated');
+    await (await page.$('input[type="file"][name="profile"]')).uploadFile(profile);
+    await page.waitForFunction((n) => window.hiltmarkLast.rated > n && window.hiltmarkLast.waiting === 0, {}, before);
+    const form = await page.evaluate(() => ['class', 'level', 'str', 'haste'].map((id) => document.getElementById(id).value));
+    assert.deepEqual(form, ['Rogue', '47', '210', 'Flowing Black Silk Sash']);
+    await page.click('nav button[data-view="rating"]');
+    await choose(page, { primary: 'Fine Steel Dagger', off: 'Fine Steel Rapier' });
+    const args = await last(page, 'rateArgs');
+    const expected = native(['rate', '--json', ...args], { '/data/profile.1.85.pro': profile });
+    assert.equal(expected.code, 0, expected.err);
+    assert.deepEqual(await last(page, 'rate'), JSON.parse(expected.out));
+    // The profile's hit chance counts: without it the figures differ.
+    const withoutProfile = args.filter((a, i) => a !== '--profile' && args[i - 1] !== '--profile');
+    assert.notEqual(JSON.parse(native(['rate', '--json', ...withoutProfile]).out).total, (await last(page, 'rate')).total);
+    await page.click('nav button[data-view="files"]');
+    await page.click('[data-kind="profile"] button:last-child');
+    await page.waitForFunction(() => document.querySelector('[data-kind="profile"] .file-now').textContent === 'None');
   } finally {
     await page.close();
   }
