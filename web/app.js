@@ -337,6 +337,9 @@ async function career() {
   const answer = await core.run(['career', ...args]);
   if (answer.code !== 0) {
     $('career-caption').textContent = plain(answer.err);
+    $('career-graph').replaceChildren();
+    $('career-table').tBodies[0].replaceChildren();
+    state.last.careerSeries = null;
     return;
   }
   state.last.career = answer.out;

@@ -237,6 +237,7 @@ test('a weapon file picked is kept and there again after a reload', async () => 
 test('at a phone\'s width, by keyboard alone', async () => {
   const page = await openPage(session.browser, session.url, { width: 390, height: 844, isMobile: true, hasTouch: true });
   try {
+    await choose(page, { class: 'Warrior', level: '50', str: '110', haste: '-- None --', primary: 'Fine Steel Long Sword', off: 'Fine Steel Short Sword' });
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     assert.ok(overflow <= 0, `nothing sticks out sideways (${overflow}px)`);
     // Every control has a name a screen reader reads.
