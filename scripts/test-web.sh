@@ -18,15 +18,16 @@ command -v npm >/dev/null 2>&1 || scripts/deps.sh npm
 export NODE_PATH=/usr/share/nodejs
 ctest --preset wasm -j "$(nproc)"
 
-# The native command line the page must agree with: the one the default
-# build made, else a build without Qt.
-native="$root/build/default/src/cli/hiltmark-cli"
-if [ ! -x "$native" ]; then
-    cmake --preset core
-    cmake --build --preset core --target hiltmark-cli
-    native="$root/build/core/src/cli/hiltmark-cli"
+# The native command line the page must agree with, built from this tree:
+# in the default build when there is one (CI has just made it), else in a
+# build without Qt.
+preset=core
+if [ -f "$root/build/default/CMakeCache.txt" ]; then
+    preset=default
 fi
-export HILTMARK_NATIVE_CLI="$native"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target hiltmark-cli
+export HILTMARK_NATIVE_CLI="$root/build/$preset/src/cli/hiltmark-cli"
 
 (cd web && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
 (cd web && node --test --test-concurrency=1 test/*.test.mjs)
