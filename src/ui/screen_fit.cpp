@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -89,6 +90,41 @@ private:
     static constexpr const char* shownProperty = "openedWithinTheScreen";
 };
 
+// A window whose content grows (a table filled, a note added) grows with
+// it while the screen has room, as it would without the scroll area.
+class GrowWithTheContent : public QObject {
+public:
+    GrowWithTheContent(QWidget* window, QWidget* area, QObject* parent)
+        : QObject(parent), m_window(window), m_area(area) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::LayoutRequest) {
+            return false;
+        }
+        // The scroll area asks for the content's size: the window's layout
+        // hears of it only so.
+        m_area->updateGeometry();
+        if (m_window->isVisible() && !m_pending) {
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_pending = false;
+                const QSize wanted = m_window->sizeHint().boundedTo(screenRoom(m_window));
+                if (wanted.width() > m_window->width() || wanted.height() > m_window->height()) {
+                    m_window->resize(m_window->size().expandedTo(wanted));
+                }
+            });
+        }
+        (void)watched;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QWidget* m_area;
+    bool m_pending = false;
+};
+
 void reparent(QLayoutItem* item, QWidget* parent, std::vector<QWidget*>& shown) {
     if (QWidget* w = item->widget()) {
         if (!w->isHidden()) {
@@ -134,6 +170,7 @@ void scrollWhenLargerThanTheScreen(QWidget* window, int firstItem) {
     area->setWidget(content);
     outer->insertWidget(firstItem, area, 1);
     window->installEventFilter(new OpenWithinTheScreen(window));
+    content->installEventFilter(new GrowWithTheContent(window, area, content));
 }
 
 } // namespace hiltmark::ui

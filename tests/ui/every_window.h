@@ -166,6 +166,9 @@ private:
 
     static void shown(QWidget& window, const Check& check, const char* which) {
         window.show();
+        // A window that grows with its content does so a turn of the event
+        // loop later.
+        QApplication::processEvents();
         QApplication::processEvents();
         check(window, which);
         window.hide();
