@@ -180,7 +180,13 @@ TEST_F(InventoryWindowTest, TheFinderTakesTheEraAndTheOwnedWeapons) {
         EXPECT_EQ(search(*dialog),
                   "Fine Steel Dagger,Fine Steel Long Sword,Jagged Blade of Mourning");
         QListWidget* list = in<QListWidget>(*dialog, 1069);
-        EXPECT_EQ(list->item(1)->toolTip(), "owned: worn (Primary); classic; drops in Befallen");
+        // The line in words, then where the weapon lies and comes from.
+        const QString tip = list->item(1)->toolTip();
+        EXPECT_TRUE(tip.startsWith(list->item(1)->text().section(" - ", 0, 0) + ": " +
+                                   list->item(1)->text().section(" - ", 1) + " DPM in the "))
+            << tip.toStdString();
+        EXPECT_TRUE(tip.endsWith("\nowned: worn (Primary); classic; drops in Befallen"))
+            << tip.toStdString();
         owned->click();
         EXPECT_EQ(search(*dialog), "Fine Steel Dagger,Fine Steel Long Sword");
         in<QRadioButton>(*dialog, 1414)->click();
