@@ -86,7 +86,7 @@ protected:
         showOne<WielderDialog>(check, "wielder options", main.profile(), settings);
         {
             ReferenceConfig reference;
-            reference.label = "Reference: Short Sword / Fine Steel Long Sword, Cloak";
+            reference.label = "Short Sword / Fine Steel Long Sword, Cloak";
             reference.careerDpm = main.careerSeries();
             showOne<CareerGraphDialog>(check, "career graph", main.careerSeries(), reference,
                                        QString::fromStdString(m_long.name),
