@@ -49,6 +49,9 @@ FinderDialog::FinderDialog(const QString& primaryDpm, const QString& offHandDpm,
                                    ui.maxDelayEdit, ui.minDelayEdit, ui.minDamageEdit};
     for (QLineEdit* field : fields) {
         field->setValidator(new QRegularExpressionValidator(digits, field));
+        // Room for five digits in any font, however narrow the window.
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("000000")) +
+                               2 * field->fontMetrics().averageCharWidth());
     }
     ui.primaryEdit->setText(primaryDpm);
     ui.offEdit->setText(offHandDpm);

@@ -98,6 +98,10 @@ protected:
         {
             FinderDialog finder(QStringLiteral("700"), QStringLiteral("300"),
                                 QStringLiteral("1000"), profile, &held, nullptr, settings);
+            LoadedInventory inventory;
+            QString error;
+            readInventoryInto(inventory, path(QStringLiteral("Bob-Inventory.txt")), error);
+            finder.setInventory(inventory.match().owned, inventory.label());
             finder.show();
             finder.search();
             finder.waitForSearch();
