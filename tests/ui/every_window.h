@@ -5,6 +5,7 @@
 // other, for the checks that hold for all of them.
 
 #include "engine/explanation.h"
+#include "import/servers.h"
 #include "tools/log_split.h"
 #include "ui/about_dialog.h"
 #include "ui/announcement_dialog.h"
@@ -21,6 +22,7 @@
 #include "ui/main_window_fixture.h"
 #include "ui/platform/help_viewer.h"
 #include "ui/revisions_dialog.h"
+#include "ui/server_command.h"
 #include "ui/weapon_editor_dialog.h"
 #include "ui/weapon_file_dialog.h"
 #include "ui/wielder_dialog.h"
@@ -149,6 +151,13 @@ protected:
             shown(compare, check, "comparison with a log");
         }
         showOne<ImportFilesDialog>(check, "import files", path(QStringLiteral("items.tsv")));
+        {
+            std::vector<const GameServer*> servers;
+            for (const GameServer& server : gameServers()) {
+                servers.push_back(&server);
+            }
+            showOne<ServerChoiceDialog>(check, "server choice", servers, true);
+        }
         showHelp(&main);
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (qobject_cast<QTextBrowser*>(w) != nullptr && w->isVisible()) {
