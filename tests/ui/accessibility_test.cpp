@@ -21,6 +21,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace hiltmark::ui::test {
@@ -96,7 +97,14 @@ protected:
 };
 
 TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndReachedByTab) {
-    forEveryWindow([](QWidget& window, const char* which) {
+    // The lists and tables, which no label's buddy names, by what they hold.
+    std::map<std::string, QStringList> viewNames;
+    forEveryWindow([&viewNames](QWidget& window, const char* which) {
+        for (QWidget* control : shownControls(window)) {
+            if (qobject_cast<QAbstractItemView*>(control) != nullptr) {
+                viewNames[which] << nameOf(control);
+            }
+        }
         QStringList unnamed;
         QStringList unreached;
         const std::set<QWidget*> reached = reachedByTab(window);
@@ -122,6 +130,13 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndReachedByTab) {
         EXPECT_TRUE(unreached.isEmpty())
             << which << ", not reached by Tab: " << unreached.join(", ").toStdString();
     });
+    EXPECT_EQ(viewNames["weapons I own"], QStringList{"Weapons owned"});
+    EXPECT_EQ(viewNames["comparison with a log"], QStringList{"Measured and predicted figures"});
+    EXPECT_EQ(viewNames["breakdown"],
+              (QStringList{"The terms of the rating", "What the next point is worth (rated again "
+                                                      "with it):"}));
+    EXPECT_EQ(viewNames["finder"], QStringList{"Results:"});
+    EXPECT_EQ(viewNames["haste item file"], QStringList{"Haste items:"});
 }
 
 TEST_F(AccessibilityTest, NamesComeFromTheLabelsAndTheBoxesTellTheHands) {
