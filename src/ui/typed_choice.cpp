@@ -42,8 +42,13 @@ public:
                 [this] { finish(); });
         connect(edit, &QLineEdit::returnPressed, this, [this] { finish(); });
         connect(edit, &QLineEdit::editingFinished, this, [this] { finish(); });
-        // A choice made any other way, or more typing, takes the mark away.
-        connect(edit, &QLineEdit::textEdited, this, [this] { unmark(); });
+        // A choice made any other way, more typing, or a refill that empties
+        // the field takes the mark away.
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (text != m_markedText) {
+                unmark();
+            }
+        });
         connect(selector, &QComboBox::currentIndexChanged, this, [this] {
             if (!m_finishing) {
                 unmark();

@@ -341,8 +341,7 @@ TEST(HelpViewer, ShowsTheBundledHelpAndClosesIt) {
                               // The later windows and the finder's limits each have their words.
                               "Why? \u2013 where a DPM comes from", "Weapons I own",
                               "Compare with a combat log", "Era up to", "Only weapons I own",
-                              "the weakest partner that reaches the threshold",
-                              "type a name"}) {
+                              "the weakest partner that reaches the threshold", "type a name"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
     }
     // A second call brings the same window forward.

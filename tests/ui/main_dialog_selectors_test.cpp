@@ -107,6 +107,9 @@ TEST_F(MainDialogSelectorsTest, ANameThatChoosesNoEntryLeavesTheHandBlankAndSays
         }
         EXPECT_FALSE(window().primaryChoice().hasEntry());
     }
+    // A refill keeps the mark only while the field still shows the name.
+    chooseClass("Monk");
+    EXPECT_EQ(unmatchedNameNote(combo(1032)).isEmpty(), combo(1032)->currentText().isEmpty());
     // Choosing from the list takes the mark away.
     choose(1032, "Short Sword");
     EXPECT_TRUE(unmatchedNameNote(combo(1032)).isEmpty());
