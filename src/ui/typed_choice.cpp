@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
-#include <QPointer>
 #include <QStyle>
 
 namespace hiltmark::ui {
@@ -35,7 +34,6 @@ public:
         completer->setFilterMode(Qt::MatchContains);
         completer->setCompletionMode(QCompleter::PopupCompletion);
         completer->setMaxVisibleItems(12);
-        completer->popup()->setAccessibleName(selector->accessibleName());
         edit->setCompleter(completer);
         // A picked completion is in the field by now.
         connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
