@@ -1,6 +1,7 @@
 #include "tools/hit_histogram.h"
 
 #include "engine/text.h"
+#include "tools/log_compare.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,9 +135,11 @@ std::vector<GraphItem> hitHistogramItems(const HitHistogramData& data, const Gra
     const std::vector<std::string> titleLines = wrapped(
         width == 1 ? data.title + ", by damage"
                    : formatText("%s, by damage, %d points a bar", data.title.c_str(), width));
+    // The model's figures as the comparison's table shows them.
     const std::vector<std::string> legendLines =
-        wrapped(formatText("Model: smallest %.0f, most frequent %.0f, largest %.0f, mean %.1f",
-                           data.smallest, data.mostFrequent, data.largest, data.mean));
+        wrapped("Model: smallest " + modelHitText(data.smallest) + ", most frequent " +
+                modelHitText(data.mostFrequent) + ", largest " + modelHitText(data.largest) +
+                ", mean " + formatText("%.2f", data.mean));
     int lineTop = client.top + 4;
     for (const std::string& line : titleLines) {
         text(line, titleInk, Align::Left, client.left + 8, lineTop);
