@@ -458,12 +458,22 @@ bool lockFileFits(const fs::path& folder) {
     CloseHandle(handle);
     return true;
 #else
-    const int fd = ::open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return errno != EACCES && errno != EPERM && errno != EROFS;
+    // The probe is in the interrupt handler's table for as long as it
+    // exists, so that a signal meanwhile removes it.
+    TemporaryFile entry;
+    {
+        const DeferredInterrupts held;
+        const int fd =
+            ::open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            return errno != EACCES && errno != EPERM && errno != EROFS;
+        }
+        entry = TemporaryFile(utf8FromPath(probe));
+        ::close(fd);
     }
-    ::close(fd);
+    const DeferredInterrupts held;
     ::unlink(probe.c_str());
+    entry.release();
     return true;
 #endif
 }
@@ -720,7 +730,8 @@ namespace {
 // refused is set when a journal is there that was not acted on.
 std::vector<std::string> finishJournal(const Folder& folder, const std::string& journalName,
                                        const std::string& firstName,
-                                       const std::vector<std::string>& allowed, bool& refused) {
+                                       const std::vector<std::string>& allowed, WrittenBy writer,
+                                       bool& refused) {
     std::vector<std::string> notes;
     refused = false;
     const EntryInfo seen = folder.entry(journalName);
@@ -819,7 +830,11 @@ std::vector<std::string> finishJournal(const Folder& folder, const std::string& 
     folder.sync();
     folder.remove(journalName);
     folder.sync();
-    if (!finished.empty()) {
+    if (!finished.empty() && writer == WrittenBy::Split) {
+        notes.push_back("A split that was cut short had its result files put in place: " +
+                        joinedNames(finished) + " now hold" + (finished.size() == 1 ? "s" : "") +
+                        " what it wrote.");
+    } else if (!finished.empty()) {
         notes.push_back("A save that was cut short was finished: " + joinedNames(finished) +
                         " now hold" + (finished.size() == 1 ? "s" : "") + " what it wrote.");
     }
@@ -997,7 +1012,10 @@ void dropOrphanBackups() {
 
 // --- Recovery -------------------------------------------------------------
 
-std::vector<std::string> recoverFolderWrites(std::span<const std::string> writtenTogether) {
+namespace {
+
+std::vector<std::string> recoverFolder(std::span<const std::string> writtenTogether,
+                                       WrittenBy writer) {
     std::vector<std::string> notes;
     if (writtenTogether.empty()) {
         return notes;
@@ -1016,7 +1034,7 @@ std::vector<std::string> recoverFolderWrites(std::span<const std::string> writte
         } else {
             // Another folder, under its own lock; no journal here names it.
             const std::string one[] = {path};
-            const std::vector<std::string> more = recoverFolderWrites(one);
+            const std::vector<std::string> more = recoverFolder(one, writer);
             notes.insert(notes.end(), more.begin(), more.end());
         }
     }
@@ -1081,8 +1099,9 @@ std::vector<std::string> recoverFolderWrites(std::span<const std::string> writte
             anyRefused = true;
             continue;
         }
-        const std::vector<std::string> done = finishJournal(
-            folder, utf8FromPath(journalPathFor(pathFromUtf8(name))), name, allowed, refused);
+        const std::vector<std::string> done =
+            finishJournal(folder, utf8FromPath(journalPathFor(pathFromUtf8(name))), name, allowed,
+                          writer, refused);
         notes.insert(notes.end(), done.begin(), done.end());
         anyRefused = anyRefused || refused;
     }
@@ -1097,6 +1116,16 @@ std::vector<std::string> recoverFolderWrites(std::span<const std::string> writte
         restoreBackup(target, shown, notes);
     }
     return notes;
+}
+
+} // namespace
+
+std::vector<std::string> recoverFolderWrites(std::span<const std::string> writtenTogether,
+                                             WrittenBy writer) {
+    // A backup whose file is gone guards nothing; one whose file is still
+    // there is the recovery's below to weigh.
+    dropOrphanBackups();
+    return recoverFolder(writtenTogether, writer);
 }
 
 } // namespace hiltmark

@@ -110,9 +110,13 @@ bool haveBackupFolder();
 WriteResult writeFileNotFollowingLinks(const std::string& path, std::string_view content);
 WriteResult rewriteInPlace(const std::string& path, std::string_view content);
 
+// What wrote the files a recovery finishes, for its note to say.
+enum class WrittenBy { Save, Split };
+
 // Recovery of the files written together (the first is the one a journal is
 // kept beside); see recoverInterruptedWrites in safe_write.h. The folder's
-// lock is held.
-std::vector<std::string> recoverFolderWrites(std::span<const std::string> writtenTogether);
+// lock is held. Backups whose file is gone are dropped too.
+std::vector<std::string> recoverFolderWrites(std::span<const std::string> writtenTogether,
+                                             WrittenBy writer = WrittenBy::Save);
 
 } // namespace hiltmark

@@ -1,6 +1,7 @@
 #include "import/servers.h"
 
 #include "data/file_path.h"
+#include "data/folder_guard.h"
 #include "data/line_reader.h"
 #include "data/names.h"
 #include "data/weapon_file.h"
@@ -343,6 +344,11 @@ bool needsServerChoice(const std::string& dataFolder) {
 
 WriteResult addServerFiles(const std::string& dataFolder, const GameServer& server,
                            const std::string& serverFolder) {
+    // No other run puts a file at a name between the look and the write.
+    const FolderLock lock(pathFromUtf8(dataFolder));
+    if (!lock.held()) {
+        return {false, "The server's files cannot be added: " + lock.error() + "."};
+    }
     std::vector<std::string> paths;
     std::vector<std::string> contents;
     for (const std::string& name : serverFileNames()) {

@@ -562,7 +562,7 @@ bool LogSplitter::openOutputs() {
         m_error = "The results cannot be written: " + lock.error() + ".";
         return false;
     }
-    m_notes = recoverInterruptedWrites(outputs);
+    m_notes = recoverFolderWrites(outputs, WrittenBy::Split);
     std::mt19937 random(std::random_device{}());
     for (int skill = 0; skill < splitSkillCount; ++skill) {
         for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {

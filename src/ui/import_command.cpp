@@ -1,7 +1,9 @@
 #include "ui/import_command.h"
 
 #include "data/file_path.h"
+#include "data/folder_guard.h"
 #include "data/haste_file.h"
+#include "data/weapon_file.h"
 #include "data/weapon_list.h"
 #include "engine/text.h"
 #include "import/merge.h"
@@ -163,6 +165,22 @@ ImportOutcome importServerTablesCommand(QWidget* parent, const std::string& weap
         return {};
     }
 
+    // From the reading of the files to their writing no other run writes
+    // into the folder: what one wrote while the questions were open is read
+    // again here and merged, never written over.
+    const FolderLock lock(pathFromUtf8(dataFolderOf(weaponPath)));
+    if (!lock.held()) {
+        showMessage(parent,
+                    QStringLiteral("The weapons cannot be imported: ") +
+                        fromPathText(lock.error()) +
+                        QStringLiteral(".\n\nNeither file was changed."),
+                    MessageIcon::Warning);
+        return {};
+    }
+    WeaponList currentWeapons;
+    readWeaponFile(weaponPath, currentWeapons, [](const std::string&) {});
+    const std::vector<HasteItem> currentHaste = loadHasteItems(hastePath);
+
     // The data folder's record notes the import, for the About box and the
     // help to say what the files now hold.
     std::vector<std::string> tables = {toPathText(*items), toPathText(*spells)};
@@ -177,7 +195,8 @@ ImportOutcome importServerTablesCommand(QWidget* parent, const std::string& weap
         alongside.push_back({serverRecordPath(dataFolderOf(weaponPath)), *record});
     }
     const ImportWrite written =
-        writeImport(weaponPath, weapons, hastePath, hasteItems, imported, rule, alongside);
+        writeImport(weaponPath, currentWeapons.pointers(), hastePath,
+                    recordPointers<HasteItem>(currentHaste), imported, rule, alongside);
     if (!written.write) {
         showMessage(parent,
                     fromPathText(written.write.error) +

@@ -1,5 +1,7 @@
 #include "ui/server_command.h"
 
+#include "data/file_path.h"
+#include "data/folder_guard.h"
 #include "data/names.h"
 #include "data/weapon_origin.h"
 #include "import/servers.h"
@@ -211,6 +213,21 @@ bool changeServerCommand(QWidget* parent) {
                              QStringLiteral(").  Replace yours with them?\n\nYes replaces them; "
                                             "No keeps yours."))) {
         rule = ExistingNames::Replace;
+    }
+    // From the reading of the files to their writing no other run writes
+    // into the folder: what one wrote while the questions were open is read
+    // again here and kept, never written over.
+    const FolderLock lock(pathFromUtf8(dataFolder));
+    if (!lock.held()) {
+        showMessage(parent,
+                    QStringLiteral("The server cannot be changed: ") + fromPathText(lock.error()) +
+                        QStringLiteral(".\n\nNo file was changed."),
+                    MessageIcon::Warning);
+        return false;
+    }
+    {
+        const WaitCursor wait;
+        change = prepareServerSwitch(dataFolder, oldFolders, bundledServerFolder(*target, bundled));
     }
     const WriteResult written = writeServerSwitch(change, dataFolder, *target, rule);
     if (!written) {

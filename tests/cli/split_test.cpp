@@ -1,5 +1,6 @@
 #include "cli_fixture.h"
 
+#include "data/failing_file_operations.h"
 #include "data/full_disk.h"
 #include "data/safe_write.h"
 #include "data/temporary_files.h"
@@ -348,6 +349,36 @@ TEST_F(SplitVerbTest, AFileThatCannotBeWrittenFailsTheSplitAndPrintsNoStatistics
                   (std::map<std::string, std::string>{{"slash_stats.txt", "an older result"}}));
     }
 }
+
+#if !defined(_WIN32)
+TEST_F(SplitVerbTest, ASplitKilledAmongItsRenamesIsFinishedByTheNextAndSaysSo) {
+    const std::vector<std::string> arguments = {"split", logPath,        "--name",
+                                                "Bob",   "--output-dir", cliDir()};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FailingFileOperations ops;
+        ops.beforeRename = [](int n) {
+            if (n == 3) {
+                ::raise(SIGKILL);
+            }
+        };
+        const ScopedFileOperations scope(ops);
+        run(arguments, false);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const Run r = run(arguments, false);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("hiltmark-cli: note: A split that was cut short had its result files "
+                         "put in place: "),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("A save"), std::string::npos) << r.err;
+}
+#endif
 
 // Ctrl-C or SIGTERM in the middle of a split: the log comes through a named
 // pipe, so the signal arrives while the child is reading it, after it has

@@ -256,6 +256,7 @@ public:
             _exit(work());
         }
     }
+    void signal(int number) const { ::kill(m_pid, number); }
     int wait() {
         int status = 0;
         waitpid(m_pid, &status, 0);
@@ -477,6 +478,57 @@ TEST_F(Backup, OneWhoseFileIsGoneIsDropped) {
     EXPECT_TRUE(!fs::exists(backupPathOf(gone)) || identityOf(f.weapons) == gone);
     recoverInterruptedWrites(f.weapons);
     EXPECT_EQ(readBytes(f.weapons), "old weapons\r\n");
+}
+
+TEST(Backup, TheStartsRecoveryDropsOnesWhoseFileIsGoneAndNoOtherFile) {
+    DataFolder f;
+    const FileIdentity gone = identityOf(f.haste);
+    killedRewrite(f.haste, std::string(3 * writeBlockSize, 'n'));
+    const fs::path backup = backupPathOf(gone);
+    ASSERT_TRUE(fs::exists(backup));
+    // Beside it, what is not the program's own: another file, and a link to
+    // a copy of a backup kept elsewhere.
+    const std::string unique = std::to_string(::getpid()) + "-" + f.dir.path().filename().string();
+    const fs::path planted = backup.parent_path() / ("planted-" + unique + ".backup");
+    const fs::path linked = backup.parent_path() / ("linked-" + unique + ".backup");
+    TempDir outside;
+    writeBytes(planted.string(), "not a backup");
+    writeBytes(outside.file("copy.backup"), readBytes(backup.string()));
+    fs::create_symlink(outside.file("copy.backup"), linked);
+
+    fs::remove(f.haste);
+    // A start that writes nothing, in a folder with nothing to recover.
+    EXPECT_TRUE(recoverInterruptedWrites(f.profile).empty());
+    EXPECT_FALSE(fs::exists(backup));
+    EXPECT_EQ(readBytes(planted.string()), "not a backup");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(linked)));
+    EXPECT_TRUE(fs::exists(outside.file("copy.backup")));
+    fs::remove(planted);
+    fs::remove(linked);
+}
+
+TEST(SignalTable, TheLockFilesProbeLeavesNothingAfterASignal) {
+    TempDir dir;
+    for (int round = 0; round < 40; ++round) {
+        Child child([&] {
+            installInterruptCleanup();
+            for (;;) {
+                const FolderLock lock(dir.path());
+            }
+            return 0;
+        });
+        // At a different point of the loop each round: about one signal in
+        // five comes while the probe exists.
+        ::usleep(static_cast<useconds_t>(5000 + 1013 * round));
+        child.signal(SIGTERM);
+        EXPECT_EQ(child.wait(), 128 + SIGTERM);
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.starts_with(".hiltmark.lock.") && name.ends_with(".tmp"))
+                << round << ": " << name;
+            fs::remove(entry.path());
+        }
+    }
 }
 
 TEST(SignalTable, AFileIsEnteredBeforeASignalCanComeAfterItsCreation) {

@@ -798,6 +798,12 @@ TEST_F(SplitTest, ASplitCutShortAtItsRenamesEndsWithAllOldOrAllNewResults) {
         const auto now = folderContent(outDir());
         EXPECT_TRUE(step == 1 ? now == earlier : now == taken) << testing::PrintToString(notes);
         EXPECT_EQ(notes.size(), step == 1 ? 0u : 1u);
+        if (!notes.empty()) {
+            EXPECT_TRUE(
+                notes[0].starts_with("A split that was cut short had its result files put in "
+                                     "place: "))
+                << notes[0];
+        }
     }
 
     for (const int signal : {SIGINT, SIGHUP}) {

@@ -2,6 +2,8 @@
 // that asks for the tables, the summary, the choice about names already in the files, and
 // what the window shows afterwards.
 
+#include "data/file_path.h"
+#include "data/folder_guard.h"
 #include "data/haste_file.h"
 #include "data/line_reader.h"
 #include "data/names.h"
@@ -19,8 +21,12 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 namespace hiltmark::ui::test {
 namespace {
@@ -281,6 +287,68 @@ TEST_F(ImportCommandTest, AFailedWriteIsReportedAndNeitherFileChanges) {
     EXPECT_TRUE(prompts.messages.back().text.endsWith("\n\nNeither file was changed."))
         << prompts.messages.back().text.toStdString();
     EXPECT_EQ(readText(QString::fromStdString(weaponFileName())), oldWeapons);
+    EXPECT_EQ(combo(1032)->currentText(), "Iron Mace");
+}
+
+// Another run of the program holds the folder's lock: on a thread of its
+// own, which waits for it as another process would.
+class LockHeldElsewhere {
+public:
+    explicit LockHeldElsewhere(const std::string& folder)
+        : m_thread([this, folder] {
+              const FolderLock lock(pathFromUtf8(folder));
+              m_held.set_value(lock.held());
+              m_release.get_future().wait();
+          }) {
+        EXPECT_TRUE(m_held.get_future().get());
+    }
+    ~LockHeldElsewhere() {
+        m_release.set_value();
+        m_thread.join();
+    }
+
+private:
+    std::promise<bool> m_held;
+    std::promise<void> m_release;
+    std::thread m_thread;
+};
+
+TEST_F(ImportCommandTest, WhatAnotherRunWritesWhileTheQuestionIsOpenIsKept) {
+    chooseTables();
+    prompts.answers = {MessageAnswer::Yes, MessageAnswer::No};
+    const Weapon theirs = weapon("Their Axe", WeaponType::OneHandSlash, 10, 28);
+    prompts.whileAsked = [&](const QString&) {
+        prompts.whileAsked = nullptr;
+        writeWeapons({weapon("Short Sword", WeaponType::OneHandSlash, 8, 25),
+                      weapon("Iron Mace", WeaponType::OneHandBlunt, 12, 30), theirs});
+        writeHaste({{"Cloak", 0.21, "mine"}, {"Their Belt", 0.15, "theirs"}});
+    };
+    runImport();
+    EXPECT_EQ(weaponNames(), (QStringList{"Flame Blade", "Iron Mace", "Short Sword", "Their Axe"}));
+    std::vector<std::string> haste;
+    for (const HasteItem& item : loadHasteItems(hasteFileName())) {
+        haste.push_back(item.name);
+    }
+    EXPECT_NE(std::find(haste.begin(), haste.end(), "Their Belt"), haste.end());
+}
+
+TEST_F(ImportCommandTest, ABusyFolderIsNamedSoAndNothingIsWritten) {
+    setFolderLockWait(std::chrono::milliseconds(100));
+    {
+        const LockHeldElsewhere other(".");
+        chooseTables();
+        prompts.answers = {MessageAnswer::Yes, MessageAnswer::No};
+        runImport();
+    }
+    setFolderLockWait(std::chrono::milliseconds(5000));
+    ASSERT_FALSE(prompts.messages.empty());
+    const QString said = prompts.messages.back().text;
+    EXPECT_TRUE(said.startsWith("The weapons cannot be imported: its folder "))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(" is busy: another run of Hiltmark is writing into it"));
+    EXPECT_TRUE(said.endsWith("\n\nNeither file was changed."));
+    EXPECT_EQ(prompts.messages.back().icon, MessageIcon::Warning);
+    EXPECT_TRUE(filesUnchanged());
     EXPECT_EQ(combo(1032)->currentText(), "Iron Mace");
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
         messages.push_back({text, icon, buttons});
         if (buttons == MessageButtons::Ok) {
             return MessageAnswer::Ok;
+        }
+        if (whileAsked) {
+            whileAsked(text);
         }
         if (answers.empty()) {
             return MessageAnswer::No;
@@ -63,6 +67,8 @@ public:
     std::deque<std::optional<QString>> fileAnswers; // for file choosers
     std::vector<FileRequest> openRequests;
     std::vector<FileRequest> saveRequests;
+    // Runs while a Yes/No question is open, as another program might.
+    std::function<void(const QString&)> whileAsked;
 
 private:
     std::optional<QString> nextFile() {

@@ -141,6 +141,23 @@ TEST_F(ServerCommandTest, ChangingTheServerKeepsThePlayersWeaponAndRenamesTheTit
     EXPECT_TRUE(window().windowTitle().endsWith(" - Project Quarm"));
 }
 
+TEST_F(ServerCommandTest, AWeaponAnotherRunAddsWhileTheQuestionIsOpenIsKept) {
+    ASSERT_TRUE(addServerFiles("", *findGameServer("takp"), bundledFolder() + "/takp").ok);
+    EXPECT_FALSE(startAnswering([](QDialog&) {}));
+    prompts.answers = {MessageAnswer::Yes};
+    prompts.whileAsked = [&](const QString&) {
+        prompts.whileAsked = nullptr;
+        const QByteArray weapons = readText(QString::fromStdString(weaponFileName()));
+        const Weapon theirs = weapon("Their Axe", WeaponType::OneHandSlash, 10, 28);
+        writeText(QString::fromStdString(weaponFileName()),
+                  weapons + QByteArray::fromStdString(weaponRecordLine(theirs)) + "\r\n");
+    };
+    command(changeServerCommandId);
+    EXPECT_EQ(recordedServerName(""), "quarm");
+    EXPECT_EQ(weaponList().count(), bundledWeaponCount("quarm") + 1);
+    EXPECT_GE(combo(1032)->findText("Their Axe"), 0);
+}
+
 TEST_F(ServerCommandTest, TheAboutBoxAndTheHelpSayWhoseTablesTheDataHolds) {
     ASSERT_TRUE(addServerFiles("", *findGameServer("quarm"), bundledFolder() + "/quarm").ok);
     AboutDialog dialog;
