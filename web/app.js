@@ -389,7 +389,13 @@ function drawCareer(series) {
 
 function setReference() {
   if (!state.last.careerSeries) return;
-  state.settings.reference = { label: referenceLabel(), careerDpm: state.last.careerSeries };
+  state.settings.reference = {
+    primary: $('primary').value.trim(),
+    off: $('off').value.trim(),
+    haste: $('haste').value.trim(),
+    label: referenceLabel(),
+    careerDpm: state.last.careerSeries,
+  };
   saveSettings(state.settings);
   drawCareer(state.last.careerSeries);
 }
@@ -459,7 +465,26 @@ async function takeProfile() {
   $('level').value = String(profile.level);
   $('str').value = String(profile.str);
   $('haste').value = profile.hasteItem || (profile.haste > 0 ? `${+(profile.haste * 100).toFixed(1)}%` : '-- None --');
+  // The profile's reference takes the place of the page's, as the window's
+  // Open does; a profile without one leaves none.
+  const stored = await core.profileStored(path);
+  if (stored.code === 0) {
+    if (stored.reference) state.settings.reference = stored.reference;
+    else delete state.settings.reference;
+  }
   remember();
+}
+
+// The character now chosen, with the career reference, as a profile the
+// desktop program opens.
+async function downloadProfile() {
+  const answer = await core.profileText(choiceArgs({ hands: false }), state.settings.reference ?? null);
+  if (answer.code !== 0) {
+    $('rating-messages').textContent = plain(answer.err);
+    return;
+  }
+  state.last.profileText = answer.text;
+  download(state.own.profile?.name ?? answer.name, answer.bytes);
 }
 
 async function filesChanged() {
@@ -491,7 +516,14 @@ function renderFiles() {
     const buttons = document.createElement('div');
     buttons.className = 'actions';
     const bytes = own?.bytes ?? state.starter[kind];
-    if (bytes) {
+    if (kind === 'profile') {
+      const save = document.createElement('button');
+      save.type = 'button';
+      save.textContent = 'Download';
+      save.setAttribute('aria-label', 'Download the character as a profile');
+      save.addEventListener('click', () => counted(downloadProfile));
+      buttons.append(save);
+    } else if (bytes) {
       const save = document.createElement('button');
       save.type = 'button';
       save.textContent = 'Download';

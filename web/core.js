@@ -82,6 +82,19 @@ export class Core {
     return this.quick.call('offered', { args }, this.files());
   }
 
+  // What the profile at this path stores beyond the character: {reference}.
+  profileStored(path) {
+    return this.quick.call('profile_stored', { path }, this.files());
+  }
+
+  // The character these options give as a profile file: {code, err, name,
+  // bytes (Uint8Array)}, written by the core as the window saves one.
+  async profileText(args, reference) {
+    const answer = await this.quick.call('profile_text', { args, reference }, this.files());
+    answer.bytes = Uint8Array.from(answer.text ?? '', (c) => c.charCodeAt(0));
+    return answer;
+  }
+
   // The same as run, in the long work's worker; cancel() ends it.
   runLong(args, onProgress, extraFiles = new Map()) {
     this.cancel();

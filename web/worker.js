@@ -24,7 +24,7 @@ self.onmessage = async ({ data }) => {
     const core = await modulePromise;
     if (files) writeFiles(core, files);
     let answer = null;
-    if (op === 'run' || op === 'offered') {
+    if (['run', 'offered', 'profile_stored', 'profile_text'].includes(op)) {
       self.postMessage({ id, progress: 'started' });
       const started = performance.now();
       const text = core.ccall(`hiltmark_${op}`, 'string', ['string'], [JSON.stringify(request)]);

@@ -413,6 +413,13 @@ LockOutcome tryLockFile(const fs::path& file, HeldLock& slot, std::string& error
         error = "it is not a regular file";
         return LockOutcome::Failed;
     }
+#if defined(__EMSCRIPTEN__)
+    // The WebAssembly build has no flock (emscripten's only pretends to lock)
+    // and needs none: the page's core is the one writer of its own in-memory
+    // file system, which nothing else sees. The build of hiltmark-cli for
+    // node that its tests run writes real folders and so holds no lock
+    // against another program.
+#else
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int cause = errno;
         ::close(fd);
@@ -422,6 +429,7 @@ LockOutcome tryLockFile(const fs::path& file, HeldLock& slot, std::string& error
         error = systemErrorText(cause);
         return LockOutcome::Failed;
     }
+#endif
     // Its holder removed it before letting go: the lock is had on a file
     // no longer at the name, and the next try takes the new one.
     struct stat atName {};

@@ -23,4 +23,14 @@ EMSCRIPTEN_KEEPALIVE const char* hiltmark_offered(const char* request) {
     lastAnswer = hiltmark::web::offered(request);
     return lastAnswer.c_str();
 }
+
+EMSCRIPTEN_KEEPALIVE const char* hiltmark_profile_stored(const char* request) {
+    lastAnswer = hiltmark::web::profileStored(request);
+    return lastAnswer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* hiltmark_profile_text(const char* request) {
+    lastAnswer = hiltmark::web::profileText(request);
+    return lastAnswer.c_str();
+}
 }

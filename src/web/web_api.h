@@ -24,4 +24,18 @@ std::string run(const std::string& request);
 // hastes; the classes, eras and servers are there all the same.
 std::string offered(const std::string& request);
 
+// {"path": a file in the module's file system}: what a profile stores beyond
+// the character the command line's rate reports: {"code", "err",
+// "reference": null when it holds no reference, else {"primary", "off",
+// "haste", "label", "careerDpm": [level 1 ... 60]}} (names in UTF-8).
+std::string profileStored(const std::string& request);
+
+// {"args": [the character and data file options of rate], "reference": null
+// or {"primary", "off", "haste" (as the selectors show them), "careerDpm" and
+// "label" (made from the names when not given)}}:
+// the character those options give, saved as the window saves a profile:
+// {"code", "err", "text": the file's bytes, one character (U+0000 to
+// U+00FF) for each byte, "name": the window's default file name}.
+std::string profileText(const std::string& request);
+
 } // namespace hiltmark::web

@@ -124,6 +124,9 @@ TEST(Journal, TemporaryNamesAreDerivedFromTheTargetAndAToken) {
 // as it is and reported by name; no file changes. The first row is the
 // journal a killed import leaves, which is finished.
 TEST(Journal, OnlyTheWriteThatMadeItIsFinished) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly's file system makes no hard links";
+#endif
     TempDir outside;
     const std::string notes = outside.file("notes.txt");
     struct Case {
@@ -313,6 +316,9 @@ public:
 };
 
 TEST(FolderLock, ASecondWriterWaitsThenSaysTheFolderIsBusyAndRecoveryLeavesALiveWrite) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork for a second writer, nor flock to keep it out";
+#endif
     const ShortLockWait shortWait;
     DataFolder f;
     f.plant(f.killedImport()); // as the live writer is between its renames
@@ -335,6 +341,9 @@ TEST(FolderLock, ASecondWriterWaitsThenSaysTheFolderIsBusyAndRecoveryLeavesALive
 }
 
 TEST(FolderLock, TwoWritesAtOnceEndAsOneAfterTheOther) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork for a second writer, nor flock to keep it out";
+#endif
     DataFolder f;
     const std::string otherWeapons(2 * writeBlockSize + 3, 'x');
     const std::string otherHaste = "Swift Cloak|15|\r\n";
@@ -410,6 +419,9 @@ private:
 };
 
 TEST_F(Backup, IsPutBackOnlyOverTheRewriteItGuards) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork to kill a rewrite";
+#endif
     const std::string content(3 * writeBlockSize, 'n');
     struct Case {
         const char* what;
@@ -468,6 +480,9 @@ TEST_F(Backup, ALinkAtItsNameIsReplacedNotWrittenThrough) {
 }
 
 TEST_F(Backup, OneWhoseFileIsGoneIsDropped) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork to kill a rewrite";
+#endif
     DataFolder f;
     const FileIdentity gone = identityOf(f.haste);
     killedRewrite(f.haste, std::string(3 * writeBlockSize, 'n'));
@@ -532,6 +547,9 @@ TEST(SignalTable, TheLockFilesProbeLeavesNothingAfterASignal) {
 }
 
 TEST(SignalTable, AFileIsEnteredBeforeASignalCanComeAfterItsCreation) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork nor signals";
+#endif
     for (const int signal : {SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         DataFolder f;
@@ -550,6 +568,9 @@ TEST(SignalTable, AFileIsEnteredBeforeASignalCanComeAfterItsCreation) {
 }
 
 TEST(SignalTable, ASignalDuringTheRenamesWaitsForThem) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork nor signals";
+#endif
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         DataFolder f;

@@ -340,6 +340,9 @@ TEST(ServerFiles, TheAboutTextNamesTheRecordedServerOrSaysThereIsNone) {
 // the four files old, or new once the next start has recovered them as the
 // window and the command line do: together.
 TEST_F(ServerSwitchTest, AChangeKilledAtARenameIsFinishedOrLeftOldAsAWhole) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork to kill a run";
+#endif
     const auto contents = [this] {
         std::vector<std::string> files;
         for (const std::string& name : {weaponFileName(), hasteFileName(),

@@ -725,6 +725,9 @@ TEST_F(SplitTest, DevicesAndFoldersAreRefusedAsLogs) {
 
 #if !defined(_WIN32)
 TEST_F(SplitTest, ALogThroughANamedPipeIsReadAsAStream) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no named pipes, nor a thread to write into one";
+#endif
     const std::string fifo = m_dir.file("live.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer(
@@ -748,6 +751,9 @@ std::map<std::string, std::string> folderContent(const std::filesystem::path& fo
 // earlier results or, once the next split into the folder has begun, the new
 // ones, never a mix; a signal there waits until the renames are done.
 TEST_F(SplitTest, ASplitCutShortAtItsRenamesEndsWithAllOldOrAllNewResults) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork to kill a run";
+#endif
     const std::string log =
         lines({"You slash a rat for 7 points of damage.", "You kick a rat for 5 points of damage.",
                "You kick a rat for 6 points of damage."});

@@ -1,7 +1,7 @@
 // Starts the page's server and Debian's Chromium for the tests, and runs the
 // native command line the page must agree with.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, existsSync } from 'node:fs';
+import { mkdtempSync, rmSync, existsSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -95,4 +95,20 @@ export async function choose(page, choices) {
     for (const id of ['level', 'str', 'haste', 'primary', 'off']) if (c[id] !== undefined) set(id, c[id], 'input');
   }, choices);
   await page.waitForFunction((n) => window.hiltmarkLast.rated > n && window.hiltmarkLast.waiting === 0, {}, before);
+}
+
+// The file a click on the selector's button downloads: its path in a folder
+// of its own, once Chromium has written it whole.
+export async function downloadOf(page, selector, folder) {
+  rmSync(folder, { recursive: true, force: true });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  await page.click(selector);
+  const started = Date.now();
+  for (;;) {
+    const names = existsSync(folder) ? readdirSync(folder) : [];
+    if (names.length === 1 && !names[0].endsWith('.crdownload')) return join(folder, names[0]);
+    if (Date.now() - started > 20000) throw new Error(`no download in ${folder}: ${names.join(', ')}`);
+    await new Promise((done) => setTimeout(done, 50));
+  }
 }

@@ -6,7 +6,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { artefactDir, choose, native, openPage, sharedData, sourceDir, starterDir, startBrowser } from './browser.mjs';
+import { artefactDir, choose, downloadOf, native, openPage, sharedData, sourceDir, starterDir, startBrowser } from './browser.mjs';
 
 let session;
 before(async () => {
@@ -288,6 +288,85 @@ test('a profile picked gives the form its character and the rating its options',
     await page.waitForFunction(() => document.querySelector('[data-kind="profile"] .file-now').textContent === 'None');
   } finally {
     await page.close();
+  }
+});
+
+test('a profile\'s stored reference is the one the career graph draws', async () => {
+  const profile = join(sourceDir, 'fuzz/corpus/profile_file/sample.pro');
+  const lines = readFileSync(profile, 'latin1').split('\r\n');
+  const page = await openPage(session.browser, session.url);
+  try {
+    // A reference of the page's own first, which the profile's replaces.
+    await page.evaluate(() => localStorage.setItem('hiltmark.settings', JSON.stringify({
+      ...JSON.parse(localStorage.getItem('hiltmark.settings') ?? '{}'),
+      reference: { label: 'the page\'s own', careerDpm: Array(60).fill(7) },
+    })));
+    await page.reload();
+    await page.waitForFunction(() => window.hiltmarkLast?.rated > 0);
+    await page.click('nav button[data-view="files"]');
+    const before = await last(page, 'rated');
+    await (await page.$('input[type="file"][name="profile"]')).uploadFile(profile);
+    await page.waitForFunction((n) => window.hiltmarkLast.rated > n && window.hiltmarkLast.waiting === 0, {}, before);
+    await page.click('nav button[data-view="career"]');
+    await page.waitForFunction(() => window.hiltmarkLast.careerSeries);
+    const reference = await page.$$eval('#career-table tbody tr', (rs) => rs.map((r) => r.cells[2].textContent));
+    assert.deepEqual(reference, lines.slice(30, 90));
+    assert.ok((await page.$eval('#career-caption', (e) => e.textContent)).endsWith(`Dashed: reference, ${lines[29]}.`));
+    assert.ok(await page.$('#career-graph path.reference'));
+    // Kept for the next visit, as a reference set in the page is.
+    await page.reload();
+    await page.waitForFunction(() => window.hiltmarkLast?.rated > 0);
+    assert.equal((await page.evaluate(() => JSON.parse(localStorage.getItem('hiltmark.settings')).reference)).label, lines[29]);
+    await page.click('nav button[data-view="files"]');
+    await page.click('[data-kind="profile"] button:last-child');
+    await page.waitForFunction(() => document.querySelector('[data-kind="profile"] .file-now').textContent === 'None');
+  } finally {
+    await page.close();
+  }
+});
+
+describe('the character downloads as a profile the command line reads alike', () => {
+  const sample = join(sourceDir, 'fuzz/corpus/profile_file/sample.pro');
+  const cases = [
+    { name: 'typed, with a haste item', choices: { class: 'Monk', level: '45', str: '160', haste: 'Flowing Black Silk Sash', primary: 'Fist', off: 'Fist' } },
+    { name: 'typed, with haste as a percentage', choices: { class: 'Shadow Knight', level: '58', str: '175', haste: '21%', primary: 'Fine Steel Two Handed Sword', off: '' } },
+    // The picked profile's settings, skills and reference go out again; the
+    // level and haste are the form's.
+    { name: 'a picked profile, its level and haste changed', profile: sample, choices: { level: '52', haste: '-- None --', primary: 'Fine Steel Dagger', off: 'Fine Steel Rapier' } },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const page = await openPage(session.browser, session.url);
+      try {
+        await page.click('nav button[data-view="files"]');
+        if (c.profile) {
+          const before = await last(page, 'rated');
+          await (await page.$('input[type="file"][name="profile"]')).uploadFile(c.profile);
+          await page.waitForFunction((n) => window.hiltmarkLast.rated > n && window.hiltmarkLast.waiting === 0, {}, before);
+        }
+        await choose(page, c.choices);
+        const file = await downloadOf(page, '[data-kind="profile"] button', join(artefactDir, 'download'));
+        const { primary, off } = c.choices;
+        const args = ['rate', '--json', '--data-dir', '/data', '--profile', file, '--primary', primary];
+        if (off) args.push('--off', off);
+        const expected = native(args);
+        assert.equal(expected.code, 0, expected.err);
+        assert.deepEqual(JSON.parse(expected.out), await last(page, 'rate'));
+        const written = readFileSync(file, 'latin1').split('\r\n');
+        assert.equal(written.length, 91, 'ninety lines, each ended by CR LF');
+        if (c.profile) {
+          const picked = readFileSync(c.profile, 'latin1').split('\r\n');
+          assert.deepEqual(written.slice(3, 13), picked.slice(3, 13), 'the stored settings');
+          assert.deepEqual(written.slice(15, 90), picked.slice(15, 90), 'the skills and the reference');
+        }
+        if (c.profile) {
+          await page.click('[data-kind="profile"] button:last-child');
+          await page.waitForFunction(() => document.querySelector('[data-kind="profile"] .file-now').textContent === 'None');
+        }
+      } finally {
+        await page.close();
+      }
+    });
   }
 });
 
