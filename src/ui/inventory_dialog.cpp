@@ -1,7 +1,9 @@
 #include "ui/inventory_dialog.h"
 
+#include "data/names.h"
 #include "data/weapon_list.h"
 #include "data/weapon_origin.h"
+#include "import/inventory_choices.h"
 #include "tools/finder_candidates.h"
 #include "ui/artwork.h"
 #include "ui/data_text.h"
@@ -130,25 +132,14 @@ void InventoryDialog::showState() {
         row->setToolTip(3, origin);
     }
     QStringList lines;
-    for (const InventoryProblem& problem : m_state.inventory.problems) {
-        lines.append(fromDataText(problemText(problem) + "; the line is left out."));
-    }
-    for (const std::string& name : match.ambiguousNames) {
-        lines.append(fromDataText("\"" + name +
-                                  "\": several weapons of the weapon file have this "
-                                  "name and none a server item number."));
-    }
-    for (const InventoryItem& item : match.missing) {
-        lines.append(fromDataText("\"" + item.name + "\" (server item " +
-                                  std::to_string(item.number) + ", " + item.location +
-                                  ") is a weapon the weapon file does not hold."));
-    }
-    if (!match.unknown.empty()) {
-        lines.append(fromDataText(unknownItemsText(match.unknown)));
+    for (const std::string& sentence : inventoryProblemSentences(m_state.inventory, match)) {
+        lines.append(fromDataText(sentence));
     }
     m_ui->problemsText->setPlainText(lines.join(QLatin1Char('\n')));
-    m_ui->handsButton->setEnabled(wornIn(match, "Primary") != nullptr ||
-                                  wornIn(match, "Secondary") != nullptr);
+    const std::vector<HasteItem> hasteItems = loadHasteItems(hasteFileName());
+    m_ui->handsButton->setEnabled(
+        wornIn(match, "Primary") != nullptr || wornIn(match, "Secondary") != nullptr ||
+        bestHasteItemAtHand(matchHasteItems(m_state.inventory, hasteItems), hasteItems));
 }
 
 } // namespace hiltmark::ui
