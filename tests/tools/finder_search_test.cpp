@@ -302,6 +302,7 @@ Weapon randomWeapon(std::mt19937& rng, int index) {
     w.magic = chance(0.5);
     w.noLongerDropped = chance(0.1);
     w.suppress = chance(0.1);
+    w.lore = chance(0.2);
     return w;
 }
 
@@ -363,7 +364,21 @@ TEST(BothHandsSearch, GivesTheLiteralResultsOnRandomLists) {
         for (int i = 0; i < count; ++i) {
             weapons.push_back(randomWeapon(rng, i));
         }
+        // Copies under another name rate alike: a candidate barred from
+        // itself still has its copy.
+        for (int copies = round % 3 == 0 ? count / 4 : 0; copies > 0; --copies) {
+            Weapon copy = weapons[rng() % weapons.size()];
+            copy.name += "'";
+            weapons.insert(weapons.begin() + static_cast<long>(rng() % (weapons.size() + 1)), copy);
+        }
         const WeaponList list = test::listOf(weapons);
+        // Every other round is limited to weapons owned, some of them twice.
+        OwnPartners own;
+        if (round % 2 == 1) {
+            for (std::size_t i = 0; i < list.count(); ++i) {
+                own.ownedTwice.push_back(rng() % 2 == 0);
+            }
+        }
 
         CharacterProfile profile;
         profile.classBit = classes[rng() % 7];
@@ -396,10 +411,10 @@ TEST(BothHandsSearch, GivesTheLiteralResultsOnRandomLists) {
                 SCOPED_TRACE(::testing::Message() << "round " << round << " threshold " << threshold
                                                   << " order " << static_cast<int>(order));
                 const auto fast =
-                    findForBothHands(list, profile, settings, criteria, threshold, order);
+                    findForBothHands(list, profile, settings, criteria, threshold, order, {}, own);
                 expectSameAsLiterally(fast,
-                                      test::findForBothHandsLiterally(list, profile, settings,
-                                                                      criteria, threshold, order),
+                                      test::findForBothHandsLiterally(
+                                          list, profile, settings, criteria, threshold, order, own),
                                       list, profile, settings, criteria, order);
                 pairs += static_cast<int>(std::count_if(
                     fast.begin(), fast.end(), [](const auto& r) { return r.partnerLow != 0; }));
