@@ -363,19 +363,40 @@ std::string classNameOf(ClassMask classBit) {
     return std::string(className(std::countr_zero(static_cast<unsigned>(classBit))));
 }
 
+std::string DataFileOptions::folder() const {
+    if (!dataDir.empty()) {
+        return dataDir;
+    }
+    std::error_code ec;
+    for (const std::string& name : {weaponFileName(), hasteFileName()}) {
+        // A link counts, even a broken one: the file is meant to be here.
+        if (std::filesystem::symlink_status(pathFromUtf8(name), ec).type() !=
+            std::filesystem::file_type::not_found) {
+            return {};
+        }
+    }
+    // A folder the window never made is no place to look, nor to write.
+    const std::string window = windowDataFolder();
+    return !window.empty() && std::filesystem::is_directory(pathFromUtf8(window), ec)
+               ? window
+               : std::string();
+}
+
 std::string DataFileOptions::weaponPath() const {
-    return !weaponFile.empty() ? weaponFile : inFolder(dataDir, weaponFileName());
+    return !weaponFile.empty() ? weaponFile : inFolder(folder(), weaponFileName());
 }
 
 std::string DataFileOptions::hastePath() const {
-    return !hasteFile.empty() ? hasteFile : inFolder(dataDir, hasteFileName());
+    return !hasteFile.empty() ? hasteFile : inFolder(folder(), hasteFileName());
 }
 
 void addDataFileOptions(CLI::App& command, DataFileOptions& options) {
     command
         .add_option("--data-dir", options.dataDir,
                     "Folder of the data files " + weaponFileName() + " and " + hasteFileName() +
-                        " (default: the working directory)")
+                        " (default: the working directory when it holds either, else the "
+                        "window's data folder, " +
+                        std::string(windowDataFolderName()) + ", or $HILTMARK_HOME)")
         ->type_name("DIR")
         ->group("Data files");
     command.add_option("--weapon-file", options.weaponFile, "The weapon file to use instead")

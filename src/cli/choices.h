@@ -11,13 +11,17 @@
 
 namespace hiltmark::cli {
 
-// Where the data files are: by their usual names in the data folder (the
-// working directory unless --data-dir names another), or each by a path of
-// its own.
+// Where the data files are: by their usual names in the data folder, or each
+// by a path of its own. The data folder is --data-dir; without it the working
+// directory when it holds a weapon or haste item file, else the window's data
+// folder, so that a command typed anywhere reads the files the window uses.
 struct DataFileOptions {
     std::string dataDir;
     std::string weaponFile;
     std::string hasteFile;
+
+    // The data folder; empty for the working directory.
+    std::string folder() const;
 
     std::string weaponPath() const;
     std::string hastePath() const;
