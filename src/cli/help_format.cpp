@@ -1,5 +1,10 @@
 #include "cli/help_format.h"
 
+#include "data/line_reader.h"
+
+#include <cstdlib>
+#include <optional>
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -246,6 +251,14 @@ std::size_t outputColumns() {
         return size.ws_col;
     }
 #endif
+    // As for other programs, $COLUMNS names the width of output that goes to
+    // no terminal.
+    if (const char* columns = std::getenv("COLUMNS"); columns != nullptr) {
+        const std::optional<long long> n = digitsNumber(columns);
+        if (n && *n > 0 && *n <= 10000) {
+            return static_cast<std::size_t>(*n);
+        }
+    }
     return 80;
 }
 

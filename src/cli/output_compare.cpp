@@ -1,6 +1,8 @@
 // What the compare verb prints.
 #include "cli/output.h"
 
+#include "cli/help_format.h"
+
 #include "engine/codepage.h"
 #include "engine/text.h"
 
@@ -21,13 +23,13 @@ nlohmann::ordered_json intervalJson(const std::optional<Interval>& interval) {
 
 // The figures under their heads: the labels and the verdicts left-aligned,
 // the numbers right-aligned, each column as wide as its widest entry.
-std::string figureTable(const std::vector<FigureRow>& figures) {
+std::string figureTable(const std::vector<FigureRow>& figures, std::size_t width) {
     std::vector<std::vector<std::string>> rows = {
         {"", "measured", "95 % interval", "predicted", "ratio", "verdict"}};
     for (const FigureRow& r : figures) {
         rows.push_back({"  " + r.label, r.measured, r.interval, r.predicted, r.ratio, r.verdict});
     }
-    return columnsText(rows, true);
+    return columnsText(rows, true, width);
 }
 
 const char* verdictKey(Verdict verdict) {
@@ -47,28 +49,32 @@ const char* verdictKey(Verdict verdict) {
 } // namespace
 
 std::string compareReport(const Choices& choices, const CompareSetting& setting,
-                          const std::vector<SkillComparison>& comparisons) {
+                          const std::vector<SkillComparison>& comparisons, std::size_t width) {
     const CharacterProfile& p = choices.profile;
     std::string out =
         formatText("Character: %s, level %d, base STR %d, haste %s\n",
                    classNameOf(p.classBit).c_str(), p.level, p.str, choices.hasteText.c_str());
     out += "Primary hand: " + handText(choices.primary, choices.primaryName) + "\n";
     out += "Off hand: " + handText(choices.offHand, choices.offHandName) + "\n";
-    out += formatText("Log: %s, character %s; a fight ends at a pause of more than %d s and "
-                      "counts for the rates of time from %llu s on.\n",
-                      setting.logPath.c_str(), setting.name.c_str(), setting.fightGap,
-                      static_cast<unsigned long long>(setting.longFightSeconds));
+    out += wrapText(formatText("Log: %s, character %s; a fight ends at a pause of more than %d s "
+                               "and counts for the rates of time from %llu s on.",
+                               setting.logPath.c_str(), setting.name.c_str(), setting.fightGap,
+                               static_cast<unsigned long long>(setting.longFightSeconds)),
+                    width - 2, 2) +
+           "\n";
     const std::optional<double> rate = usableHitRate(comparisons);
     if (rate) {
-        out += formatText("The calculation options' hit chance is %.1f%%; the log's %.1f%% may "
-                          "take its place.\n",
-                          choices.settings.hitChance * 100.0, *rate * 100.0);
+        out += wrapText(formatText("The calculation options' hit chance is %.1f%%; the log's "
+                                   "%.1f%% may take its place.",
+                                   choices.settings.hitChance * 100.0, *rate * 100.0),
+                        width - 2, 2) +
+               "\n";
     }
     for (const SkillComparison& c : comparisons) {
-        out += '\n' + comparisonHeading(c) + '\n';
-        out += figureTable(comparisonRows(c));
+        out += '\n' + wrapText(comparisonHeading(c), width - 2, 2) + '\n';
+        out += figureTable(comparisonRows(c), width);
         for (const std::string& note : comparisonNotes(c, setting.longFightSeconds)) {
-            out += "  " + note + '\n';
+            out += "  " + wrapText(note, width - 4, 4) + '\n';
         }
     }
     return out;
