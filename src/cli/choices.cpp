@@ -425,7 +425,7 @@ void addChoiceOptions(CLI::App& command, ChoiceOptions& options) {
     options.levelOption = command
                               .add_option("--level", options.level,
                                           "Level (default " + std::to_string(defaultLevel) + ")")
-                              ->check(CLI::Range(1, 65))
+                              ->check(CLI::Range(1, highestLevel))
                               ->type_name("N")
                               ->group(character);
     options.strOption = command

@@ -210,8 +210,8 @@ TEST_F(RateTermsTest, EachNextPointIsWhatASecondRateWithThePointGives) {
         // The cloak's 15 % is the worn haste that counts.
         {"primary", 0, "wornHaste", with("--haste", "16")},
         {"offHand", 0, "wornHaste", with("--haste", "16")},
-        {"primary", 1, "str", with("--str", "160")},
-        {"offHand", 1, "str", with("--str", "160")},
+        {"primary", 1, "str", with("--str", "151")},
+        {"offHand", 1, "str", with("--str", "151")},
         {"primary", 2, "level", with("--level", "51")},
         {"offHand", 2, "level", with("--level", "51")},
         // Both hands are 1H Slash, so the skill raises both.
@@ -237,9 +237,10 @@ TEST_F(RateTermsTest, EachNextPointIsWhatASecondRateWithThePointGives) {
     EXPECT_EQ(now["primary"]["nextPoints"][0]["from"], 0.15);
     EXPECT_EQ(now["primary"]["nextPoints"][3]["text"], "+1 One Hand Slash skill (150 to 151)");
 
-    // No next level past 60, no skill point above the cap.
+    // No next level past 65, the highest --level takes; no skill point above
+    // the cap.
     const json top =
-        rateJson({"--class", "Ranger", "--level", "60", "--primary", "Iron Longsword"});
+        rateJson({"--class", "Ranger", "--level", "65", "--primary", "Iron Longsword"});
     for (const std::size_t i : {2, 3}) {
         const json& point = top["primary"]["nextPoints"][i];
         EXPECT_EQ(point["applies"], false) << point;
