@@ -236,6 +236,14 @@ std::string HelpFormatter::make_help(const CLI::App* app, std::string name,
 }
 
 std::size_t outputColumns() {
+    // As for other programs, an exported $COLUMNS names the width, over the
+    // terminal's own.
+    if (const char* columns = std::getenv("COLUMNS"); columns != nullptr) {
+        const std::optional<long long> n = digitsNumber(columns);
+        if (n && *n > 0 && *n <= 10000) {
+            return static_cast<std::size_t>(*n);
+        }
+    }
 #ifdef _WIN32
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) != 0) {
@@ -251,14 +259,6 @@ std::size_t outputColumns() {
         return size.ws_col;
     }
 #endif
-    // As for other programs, $COLUMNS names the width of output that goes to
-    // no terminal.
-    if (const char* columns = std::getenv("COLUMNS"); columns != nullptr) {
-        const std::optional<long long> n = digitsNumber(columns);
-        if (n && *n > 0 && *n <= 10000) {
-            return static_cast<std::size_t>(*n);
-        }
-    }
     return 80;
 }
 
