@@ -97,6 +97,28 @@ TEST_F(OneHandSearch, EmptyThresholdListsWhatTheRestrictionsLeaveInTheChosenOrde
               (Names{"Broadsword", "Cleric Mace", "Hidden Blade", "Old Blade", "Parrying Bar"}));
 }
 
+TEST(OneHandSearchOrder, EqualRatingsKeepTheListsOrderOnAnyThreads) {
+    // Enough weapons for the sort to be cut into slices, in five ratings.
+    std::vector<Weapon> weapons;
+    for (int i = 0; i < 20000; ++i) {
+        weapons.push_back(weapon("W" + std::to_string(i), WeaponType::OneHandSlash, 5 + i % 5, 30));
+    }
+    const WeaponList list = test::listOf(weapons);
+    FinderQuery query;
+    for (const unsigned threads : {1u, 6u}) {
+        const auto found =
+            runFinder(list, warrior(), nullptr, nullptr, {}, query, WorkThreads{threads, {}});
+        ASSERT_EQ(found.size(), weapons.size());
+        for (std::size_t i = 1; i < found.size(); ++i) {
+            const int before = std::stoi(found[i - 1].weapon->name.substr(1));
+            const int after = std::stoi(found[i].weapon->name.substr(1));
+            ASSERT_TRUE(found[i - 1].rating > found[i].rating ||
+                        (found[i - 1].rating == found[i].rating && before < after))
+                << threads << " threads, at " << i;
+        }
+    }
+}
+
 TEST_F(OneHandSearch, NoTypeTickedFindsNothing) {
     FinderQuery query;
     query.types = {};
