@@ -1,9 +1,11 @@
+#include "data/line_reader.h"
 #include "data/temp_dir.h"
 #include "import/inventory.h"
 #include "inventory_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,15 @@ TEST(InventoryFile, WhatIsNoInventoryFileIsRefusedWithItsNameAndWhy) {
                                    "does not begin with the column \"Location\".");
         EXPECT_TRUE(inventory.items.empty());
     }
+    // Held to the data files' limit: a file of 9 million slots is no inventory.
+    test::TempDir dir;
+    const std::string huge = dir.file("Huge-Inventory.txt");
+    test::writeBytes(huge, "Location\tName\tID\tCount\tSlots\n");
+    std::filesystem::resize_file(huge, dataFileSizeLimit + 1);
+    const Inventory tooLarge = readInventoryFile(huge);
+    EXPECT_FALSE(tooLarge.ok);
+    EXPECT_EQ(tooLarge.error,
+              "Cannot open the inventory file " + huge + ": it is larger than 64 MiB.");
     const Inventory missing = readInventoryFile("/no/such/folder/Bob-Inventory.txt");
     EXPECT_FALSE(missing.ok);
     EXPECT_TRUE(missing.error.starts_with(
