@@ -46,8 +46,8 @@ protected:
         sources.items[5661] = {"Jagged Blade of Mourning", Era::Kunark, {"Chardok"}, {}};
         sources.items[6001] = {"Club", Era::Classic, {}, {}};
         ASSERT_TRUE(writeSourcesFile(sourcesPathFor(weaponFileName()), sources));
-        writeHaste({{"Silver Sash", 0.12, ""},
-                    {"Cloak of Flames", 0.36, "BACK slot, server item 11621"}});
+        writeHaste(
+            {{"Silver Sash", 0.12, ""}, {"Cloak of Flames", 0.36, "BACK slot, server item 11621"}});
         writeText(inventoryPath, "Location\tName\tID\tCount\tSlots\r\n"
                                  "Back\tCloak of Flames\t11621\t1\t0\r\n"
                                  "Fingers\tGold Ring\t1500\t1\t0\r\n"
