@@ -17,13 +17,11 @@ namespace {
 // The worn slots under every name the game's clients write for them; a
 // doubled slot comes numbered ("Ear1", "Ear2") or twice under one name
 // ("Ear", "Ear" or "Fingers", "Fingers").
-constexpr std::array<std::string_view, 37> wornSlots = {
-    "Charm",       "Ear",          "Ears",      "Ear1",   "Ear2",    "Head",      "Face",
-    "Neck",        "Shoulder",     "Shoulders", "Arms",   "Back",    "Wrist",     "Wrists",
-    "Wrist1",      "Wrist2",       "Range",     "Hands",  "Primary", "Secondary", "Finger",
-    "Fingers",     "Finger1",      "Finger2",   "Chest",  "Legs",    "Feet",      "Waist",
-    "PowerSource", "Power Source", "Ammo",      "Cursor", "Hand",    "Ring",      "Rings",
-    "Bracer",      "Bracers"};
+constexpr std::array<std::string_view, 30> wornSlots = {
+    "Charm",     "Ear",     "Ears",      "Ear1",        "Ear2",    "Head",    "Face",    "Neck",
+    "Shoulders", "Arms",    "Back",      "Wrist",       "Wrists",  "Wrist1",  "Wrist2",  "Range",
+    "Hands",     "Primary", "Secondary", "Finger",      "Fingers", "Finger1", "Finger2", "Chest",
+    "Legs",      "Feet",    "Waist",     "PowerSource", "Ammo",    "Cursor"};
 
 // The rows of coin: "General-Coin", "Bank-Coin" and the like.
 bool isCoinRow(std::string_view location) {

@@ -97,6 +97,13 @@ for example in "${examples[@]}"; do
         cat "$work/err" >&2
         exit 1
     fi
+    # The inventory as the game writes it draws no warning.
+    if [[ $example == *Inventory* ]] && grep -q "warning" "$work/err"; then
+        echo "readme_examples: this example warned:" >&2
+        echo "$example" >&2
+        cat "$work/err" >&2
+        exit 1
+    fi
     ran=$((ran + 1))
 done
 echo "readme_examples: $ran examples ran as written"
