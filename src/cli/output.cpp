@@ -324,16 +324,16 @@ std::string columnsText(const std::vector<std::vector<std::string>>& rows, bool 
         widths[0] =
             std::max(std::min(widths[0], narrowestAtAll), width > others ? width - others : 0);
     }
-    // A cell in lines of the column's width, each line after the first two
-    // blanks further in than the cell's own indent.
-    auto wrapped = [](const std::string& cell, std::size_t within) {
+    // A cell in lines of the column's width, each line after the first the
+    // further in by more blanks than the cell's own indent.
+    auto wrapped = [](const std::string& cell, std::size_t within, std::size_t more) {
         const std::size_t lead = std::min(cell.find_first_not_of(' '), cell.size());
-        if (cell.size() <= within || within <= lead + 2) {
+        if (cell.size() <= within || within <= lead + more) {
             return std::vector<std::string>{cell};
         }
         const std::string text =
             std::string(lead, ' ') +
-            wrapText(std::string_view(cell).substr(lead), within - lead - 2, lead + 2);
+            wrapText(std::string_view(cell).substr(lead), within - lead - more, lead + more);
         std::vector<std::string> lines;
         for (std::size_t at = 0; at <= text.size();) {
             const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -345,11 +345,13 @@ std::string columnsText(const std::vector<std::vector<std::string>>& rows, bool 
     std::string out;
     for (const std::vector<std::string>& row : rows) {
         const bool figures = hasFigures(row);
+        // The first column's texts go on two blanks in; a last column's
+        // words simply run on.
         const std::vector<std::string> first =
-            wrapped(row.empty() ? std::string() : row[0], figures ? widths[0] : width);
+            wrapped(row.empty() ? std::string() : row[0], figures ? widths[0] : width, 2);
         std::vector<std::string> last;
         if (figures && lastWraps && row.size() == widths.size()) {
-            last = wrapped(row.back(), widths.back());
+            last = wrapped(row.back(), widths.back(), 0);
         }
         const std::size_t count = std::max(first.size(), last.size());
         for (std::size_t i = 0; i < count; ++i) {

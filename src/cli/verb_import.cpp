@@ -155,7 +155,7 @@ Verb addImportVerb(CLI::App& parser) {
         ->type_name("keep|replace");
     command->add_flag("--dry-run", options->dryRun,
                       "Print what the import would add and replace, and write nothing");
-    addDataFileOptions(*command, options->files);
+    addDataFileOptions(*command, options->files, false);
 
     return {command, [options](Console& console) { return runImport(*options, console); }};
 }

@@ -17,11 +17,13 @@ shared=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
 
-# A user of their own: the window's data folder with the starter files.
+# A user of their own: the window's data folder as its first start leaves it
+# for a player of the first server offered, TAKP.
 export HOME="$work/home"
 unset HILTMARK_HOME XDG_DATA_HOME
 mkdir -p "$HOME/.local/share/hiltmark" "$work/bin" "$work/here"
-cp -- "$starter"/* "$HOME/.local/share/hiltmark/"
+find "$starter" -maxdepth 1 -type f -exec cp -- {} "$HOME/.local/share/hiltmark/" \;
+cp -- "$starter"/takp/* "$HOME/.local/share/hiltmark/"
 ln -s -- "$program" "$work/bin/hiltmark-cli"
 export PATH="$work/bin:$PATH"
 cd "$work/here"
