@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <stop_token>
@@ -117,6 +118,44 @@ TEST(OneHandSearchOrder, EqualRatingsKeepTheListsOrderOnAnyThreads) {
                 << threads << " threads, at " << i;
         }
     }
+}
+
+// The threads of this process; nothing where the system does not list them.
+std::optional<std::size_t> processThreads() {
+    std::error_code ec;
+    std::filesystem::directory_iterator tasks("/proc/self/task", ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+}
+
+// A search on four threads starts the three helpers that share its work (they
+// are kept for the next search), so afterwards the process runs at least four
+// threads. Each test runs in a process of its own under ctest.
+void expectWorkShared(FinderSearch search) {
+    if (!processThreads()) {
+        GTEST_SKIP() << "the system does not list a process's threads";
+    }
+    std::vector<Weapon> weapons;
+    for (int i = 0; i < 20000; ++i) {
+        weapons.push_back(weapon("W" + std::to_string(i), WeaponType::OneHandSlash, 5 + i % 5, 30));
+    }
+    const WeaponList list = test::listOf(weapons);
+    FinderQuery query;
+    query.search = search;
+    query.threshold = search == FinderSearch::BothHands ? 400 : 0;
+    EXPECT_FALSE(
+        runFinder(list, warrior(), nullptr, nullptr, {}, query, WorkThreads{4, {}}).empty());
+    EXPECT_GE(processThreads().value_or(0), 4u);
+}
+
+TEST(FinderThreads, TheOneHandSearchSharesItsWork) {
+    expectWorkShared(FinderSearch::PrimaryHand);
+}
+
+TEST(FinderThreads, TheBothHandsSearchSharesItsWork) {
+    expectWorkShared(FinderSearch::BothHands);
 }
 
 TEST_F(OneHandSearch, NoTypeTickedFindsNothing) {
