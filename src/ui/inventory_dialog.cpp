@@ -67,6 +67,9 @@ InventoryDialog::InventoryDialog(LoadedInventory& state, QWidget* parent)
     m_ui->ownedList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(m_ui->openButton, &QPushButton::clicked, this, &InventoryDialog::openFile);
     connect(m_ui->rereadButton, &QPushButton::clicked, this, &InventoryDialog::readAgain);
+    m_ui->handsButton->setToolTip(
+        QStringLiteral("Chooses the weapons worn in Primary and Secondary, and in the haste list "
+                       "the best haste item worn or carried"));
     connect(m_ui->handsButton, &QPushButton::clicked, this, [this] {
         m_handsRequested = true;
         accept();
