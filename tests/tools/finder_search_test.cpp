@@ -122,12 +122,16 @@ TEST(OneHandSearchOrder, EqualRatingsKeepTheListsOrderOnAnyThreads) {
 
 // The threads of this process; nothing where the system does not list them.
 std::optional<std::size_t> processThreads() {
+#if defined(_WIN32)
+    return std::nullopt; // under Wine /proc is the host's, not this program's
+#else
     std::error_code ec;
     std::filesystem::directory_iterator tasks("/proc/self/task", ec);
     if (ec) {
         return std::nullopt;
     }
     return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+#endif
 }
 
 // A search on four threads starts the three helpers that share its work (they
