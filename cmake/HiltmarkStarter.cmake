@@ -15,3 +15,26 @@ foreach(server IN LISTS HILTMARK_SERVERS)
         ${server}/weapon.${PROJECT_VERSION}.sources.txt
         ${server}/haste.${PROJECT_VERSION}.txt)
 endforeach()
+
+# A program run from the build tree finds the starter files where an install
+# puts them, share/hiltmark/starter beside the folder of its bin/: each
+# program's build folder gets a copy of them there (made again whenever one
+# changes), so a build reads its own tree's files and an installed program
+# only ever its own. A multi-config generator puts the program a folder deeper,
+# in <config>/, so the copy goes beside that.
+function(hiltmark_starter_beside target)
+    get_target_property(folder ${target} BINARY_DIR)
+    get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+    if(NOT multi_config)
+        get_filename_component(folder ${folder} DIRECTORY)
+    endif()
+    set(destination ${folder}/share/hiltmark/starter)
+    get_property(done GLOBAL PROPERTY HILTMARK_STARTER_COPIES)
+    if(destination IN_LIST done)
+        return()
+    endif()
+    set_property(GLOBAL APPEND PROPERTY HILTMARK_STARTER_COPIES ${destination})
+    foreach(file IN LISTS HILTMARK_STARTER_FILES)
+        configure_file(${HILTMARK_STARTER_SOURCE_DIR}/${file} ${destination}/${file} COPYONLY)
+    endforeach()
+endfunction()

@@ -94,6 +94,62 @@ WeaponSources readSources(const std::string& path, std::string& problem) {
     });
 }
 
+// The first line of a record that names no server.
+constexpr std::string_view noServer = "none";
+constexpr std::string_view importTag = "imported";
+
+std::string trimmedBlanks(std::string_view line) {
+    std::string text(line);
+    text.erase(0, text.find_first_not_of(" \t"));
+    text.erase(text.find_last_not_of(" \t") + 1);
+    return text;
+}
+
+std::string twoDigits(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+std::string importLine(const TablesImport& imported) {
+    std::string line = std::string(importTag) + '\t' + std::to_string(imported.year) + '-' +
+                       twoDigits(imported.month) + '-' + twoDigits(imported.day) + '\t' +
+                       (imported.replaced ? "replace" : "keep");
+    for (const std::string& table : imported.tables) {
+        line += '\t' + table;
+    }
+    return line;
+}
+
+// An import line; nothing for any other line or one whose date or rule does
+// not read.
+std::optional<TablesImport> parseImportLine(std::string_view line) {
+    const std::vector<std::string_view> fields = tabFields(line);
+    if (fields.size() < 3 || fields[0] != importTag || fields[1].size() != 10 ||
+        fields[1][4] != '-' || fields[1][7] != '-') {
+        return std::nullopt;
+    }
+    const std::optional<long long> year = digitsNumber(fields[1].substr(0, 4));
+    const std::optional<long long> month = digitsNumber(fields[1].substr(5, 2));
+    const std::optional<long long> day = digitsNumber(fields[1].substr(8, 2));
+    if (!year || !month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31) {
+        return std::nullopt;
+    }
+    TablesImport imported;
+    imported.year = static_cast<int>(*year);
+    imported.month = static_cast<int>(*month);
+    imported.day = static_cast<int>(*day);
+    if (fields[2] == "replace") {
+        imported.replaced = true;
+    } else if (fields[2] != "keep") {
+        return std::nullopt;
+    }
+    for (std::size_t i = 3; i < fields.size(); ++i) {
+        if (!fields[i].empty()) {
+            imported.tables.emplace_back(fields[i]);
+        }
+    }
+    return imported;
+}
+
 } // namespace
 
 std::span<const GameServer> gameServers() {
@@ -182,26 +238,92 @@ ServerFileCounts countServerFiles(const std::string& serverFolder) {
     return counts;
 }
 
+std::string serverRecordPath(const std::string& dataFolder) {
+    return inFolder(dataFolder, serverFileName());
+}
+
+ServerRecord readServerRecord(const std::string& dataFolder) {
+    ServerRecord record;
+    bool named = false;
+    forEachRecordLine(inFolder(dataFolder, serverFileName()), [&](std::string_view line) {
+        if (!named) {
+            const std::string name = trimmedBlanks(line);
+            if (!name.empty()) {
+                named = true;
+                if (!equalsIgnoringCase(name, noServer)) {
+                    record.server = name;
+                }
+            }
+            return;
+        }
+        if (std::optional<TablesImport> imported = parseImportLine(line)) {
+            record.imports.push_back(std::move(*imported));
+        }
+    });
+    return record;
+}
+
+std::string serverRecordText(const ServerRecord& record) {
+    std::string text =
+        "// The game server whose tables the weapon, haste and sources files here come "
+        "from.\r\n"
+        "// Change it with Change server in the window's File menu.\r\n"
+        "// Each line after its name is an import of a server's tables into the files since:\r\n"
+        "// the date, keep or replace (the imported records' place), the tables' files.\r\n";
+    text += record.server && !record.server->empty() ? *record.server : std::string(noServer);
+    text += "\r\n";
+    for (const TablesImport& imported : record.imports) {
+        text += importLine(imported) + "\r\n";
+    }
+    return text;
+}
+
 std::string serverRecordText(const GameServer& server) {
-    return "// The game server whose tables the weapon, haste and sources files here come "
-           "from.\r\n"
-           "// Change it with Change server in the window's File menu.\r\n" +
-           std::string(server.name) + "\r\n";
+    ServerRecord record;
+    record.server = std::string(server.name);
+    return serverRecordText(record);
+}
+
+TablesImport tablesImportToday(std::span<const std::string> tablePaths, ExistingNames rule) {
+    using namespace std::chrono;
+    const year_month_day today{floor<days>(system_clock::now())};
+    TablesImport imported;
+    imported.year = static_cast<int>(today.year());
+    imported.month = static_cast<int>(static_cast<unsigned>(today.month()));
+    imported.day = static_cast<int>(static_cast<unsigned>(today.day()));
+    imported.replaced = rule == ExistingNames::Replace;
+    for (const std::string& path : tablePaths) {
+        // One field each: a tab or a line break in a name would split it.
+        std::string name = utf8FromPath(pathFromUtf8(path).filename());
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; },
+            ' ');
+        if (!name.empty()) {
+            imported.tables.push_back(std::move(name));
+        }
+    }
+    return imported;
+}
+
+std::optional<std::string> recordTextAfterImport(const std::string& dataFolder,
+                                                 const TablesImport& imported) {
+    const std::string path = inFolder(dataFolder, serverFileName());
+    if (exists(path) && !unreadableReason(path).empty()) {
+        return std::nullopt;
+    }
+    ServerRecord record = readServerRecord(dataFolder);
+    record.imports.push_back(imported);
+    return serverRecordText(record);
+}
+
+std::string importDateText(const TablesImport& imported) {
+    const int month = std::clamp(imported.month, 1, 12);
+    return std::to_string(imported.day) + " " + std::string(monthNames[month - 1]) + " " +
+           std::to_string(imported.year);
 }
 
 std::optional<std::string> recordedServerName(const std::string& dataFolder) {
-    std::optional<std::string> name;
-    forEachRecordLine(inFolder(dataFolder, serverFileName()), [&name](std::string_view line) {
-        if (!name) {
-            std::string text(line);
-            text.erase(0, text.find_first_not_of(" \t"));
-            text.erase(text.find_last_not_of(" \t") + 1);
-            if (!text.empty()) {
-                name = std::move(text);
-            }
-        }
-    });
-    return name;
+    return readServerRecord(dataFolder).server;
 }
 
 const GameServer* recordedServer(const std::string& dataFolder) {
@@ -342,20 +464,43 @@ std::string serverTablesText(const std::string& dataFolder, int year, int month)
     const std::string replace =
         " An import of a server's current tables (File, Import weapons from a server table) "
         "replaces them; File, Change server puts another server's in their place.";
-    const std::optional<std::string> name = recordedServerName(dataFolder);
-    if (!name) {
-        return "The data folder does not record whose tables its weapon, haste and sources files "
-               "hold." +
-               replace;
+    const ServerRecord record = readServerRecord(dataFolder);
+    std::string text;
+    const GameServer* server = record.server ? findGameServer(*record.server) : nullptr;
+    if (server != nullptr) {
+        text = "The weapon, haste and sources files hold the tables of " +
+               std::string(server->fullName) + " as of " + tablesDateText(*server) + ", " +
+               tablesAgeText(*server, year, month) + ".";
+    } else if (record.server) {
+        text = "The data folder records the server \"" + *record.server +
+               "\", whose tables this version does not bring.";
+    } else {
+        text = "The data folder does not record whose tables its weapon, haste and sources files "
+               "hold.";
     }
-    const GameServer* server = findGameServer(*name);
-    if (server == nullptr) {
-        return "The data folder records the server \"" + *name +
-               "\", whose tables this version does not bring." + replace;
+    if (!record.imports.empty()) {
+        const TablesImport& latest = record.imports.back();
+        const std::size_t count = record.imports.size();
+        text += count == 1 ? std::string(" An import of a server's tables")
+                           : " " + std::to_string(count) + " imports of a server's tables";
+        text += " changed them since, ";
+        text += count == 1 ? "on " : "the latest on ";
+        text += importDateText(latest);
+        if (!latest.tables.empty()) {
+            std::string tables;
+            for (std::size_t i = 0; i < latest.tables.size(); ++i) {
+                tables += (i == 0                          ? ""
+                           : i + 1 == latest.tables.size() ? " and "
+                                                           : ", ") +
+                          latest.tables[i];
+            }
+            text += " from " + tables;
+        }
+        text += latest.replaced
+                    ? ": its records took the place of those of the same names."
+                    : ": it added the names the files lacked and kept the records they held.";
     }
-    return "The weapon, haste and sources files hold the tables of " +
-           std::string(server->fullName) + " as of " + tablesDateText(*server) + ", " +
-           tablesAgeText(*server, year, month) + "." + replace;
+    return text + replace;
 }
 
 } // namespace hiltmark

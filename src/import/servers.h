@@ -77,8 +77,48 @@ struct ServerFileCounts {
 };
 ServerFileCounts countServerFiles(const std::string& serverFolder);
 
-// The record file's text for the server.
+// What a data folder's record (server.1.85.txt) holds: the name of the
+// server whose files the folder took (on its first line, the whole of the
+// record as the window first wrote it; "none" when the folder took no
+// server's files), then one line for each import of a server's tables into
+// those files since, oldest first:
+//   imported<TAB>2027-01-01<TAB>keep or replace<TAB>items.tsv<TAB>spells_new.tsv...
+// (the date, whether the imported records replaced those of the same names,
+// and the file names of the tables read). A reader takes the lines it knows.
+struct TablesImport {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    bool replaced = false;
+    std::vector<std::string> tables;
+};
+struct ServerRecord {
+    std::optional<std::string> server;
+    std::vector<TablesImport> imports;
+};
+
+// The path of the data folder's record.
+std::string serverRecordPath(const std::string& dataFolder);
+
+// The data folder's record; empty when it has none.
+ServerRecord readServerRecord(const std::string& dataFolder);
+
+// The record file's text.
+std::string serverRecordText(const ServerRecord& record);
+// The record of a folder that has just taken the server's files.
 std::string serverRecordText(const GameServer& server);
+
+// An import of the tables at those paths, today, with that rule.
+TablesImport tablesImportToday(std::span<const std::string> tablePaths, ExistingNames rule);
+
+// The data folder's record with the import added, for the import to write
+// with the files it changes; nothing when the folder holds a record that
+// cannot be read, which is then left as it is.
+std::optional<std::string> recordTextAfterImport(const std::string& dataFolder,
+                                                 const TablesImport& imported);
+
+// "1 January 2027".
+std::string importDateText(const TablesImport& imported);
 
 // The server name the data folder's record holds; nothing when the folder has
 // no record or the record names nothing.
@@ -127,8 +167,9 @@ ServerSwitch prepareServerSwitch(const std::string& dataFolder,
                                  const std::string& newServerFolder);
 
 // The sentences the About box and the help give on the folder's tables:
-// which server's they are and how old (in the given month), and that an
-// import of a server's current tables replaces them.
+// which server's they are and how old (in the given month), the imports of
+// tables into them since, and that an import of a server's current tables
+// replaces them.
 std::string serverTablesText(const std::string& dataFolder, int year, int month);
 
 // Writes the weapon, haste and sources files and the record of the new

@@ -235,7 +235,8 @@ QString serverTablesDescription() {
     int year = 0;
     int month = 0;
     currentYearMonth(year, month);
-    return fromDataText(serverTablesText(dataFolder, year, month));
+    // It names the imported tables' files.
+    return fromPathText(serverTablesText(dataFolder, year, month));
 }
 
 } // namespace hiltmark::ui

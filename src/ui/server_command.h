@@ -38,8 +38,7 @@ private:
 // directory: a new data folder asks which server the player plays on and gets
 // that server's weapon, sources and haste files and the record of it; a
 // folder that records its server gets back those of its files it lacks.
-// Without the bundled files (a build run from its own folder) nothing
-// happens.
+// Without the bundled files nothing happens.
 void prepareServerData(QWidget* parent);
 
 // "Change &server...": offers to replace the weapon, haste and sources files

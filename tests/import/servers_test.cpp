@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -224,6 +225,8 @@ TEST_F(ServerSwitchTest, ThePlayersOwnRecordsStayAndTheRestBecomeTheNewServers) 
         EXPECT_EQ(change.ownWeapons.size(), 3u); // the edited blade, the axe, the sword
         EXPECT_EQ(change.ownHasteItems.size(), 1u);
         EXPECT_EQ(change.weapons.known, 1u); // the edited blade's name is the new server's too
+        // The new server's files hold none of the tables imported before.
+        test::writeBytes(path(data, serverFileName()), "takp\r\nimported\t2026-05-01\tkeep\r\n");
         ASSERT_TRUE(writeServerSwitch(change, data.path().string(), server("quarm"), c.rule).ok);
 
         const WeaponList after = weaponsAfter();
@@ -247,6 +250,7 @@ TEST_F(ServerSwitchTest, ThePlayersOwnRecordsStayAndTheRestBecomeTheNewServers) 
         }
         EXPECT_EQ(haste, (std::vector<std::string>{"Belt of Haste", "My Cloak"}));
         EXPECT_EQ(recordedServer(data.path().string()), &server("quarm"));
+        EXPECT_TRUE(readServerRecord(data.path().string()).imports.empty());
     }
 }
 
@@ -322,6 +326,104 @@ TEST(ServerFiles, TheAboutTextNamesTheRecordedServerOrSaysThereIsNone) {
     EXPECT_NE(text.find("Project Quarm as of January 2024, 3 years old."), std::string::npos)
         << text;
     EXPECT_NE(text.find(replaces), std::string::npos) << text;
+}
+
+// The record as each version writes it: the first line names the server (a
+// reader that knows only that line still finds it), and each import of tables
+// since is a line after it, which the About text tells of, the latest by its
+// date and files. Lines this version does not know are passed over.
+TEST(ServerFiles, TheRecordNotesTheImportsSinceAndTheAboutTextSaysSo) {
+    test::TempDir data;
+    const std::string folder = data.path().string();
+    const std::string takp =
+        "The Al'Kabor Project (TAKP) as of July 2023, 3 years and 6 months old.";
+    const struct {
+        const char* record;
+        const char* server;
+        std::size_t imports;
+        std::vector<std::string> texts; // in the About text, in this order
+    } cases[] = {
+        {"takp\r\n", "takp", 0, {takp, " An import of a server's current tables"}},
+        {"// note\r\ntakp\r\nimported\t2026-12-31\tkeep\titems.tsv\tspells_new.tsv\r\n",
+         "takp",
+         1,
+         {takp, " An import of a server's tables changed them since, on 31 December 2026 from "
+                "items.tsv and spells_new.tsv: it added the names the files lacked and kept the "
+                "records they held. An import of a server's current tables"}},
+        {"none\r\nimported\t2026-11-02\treplace\r\nimported\t2027-01-02\treplace\ta.tsv\tb."
+         "tsv\tzone.tsv\r\n",
+         nullptr,
+         2,
+         {"does not record whose tables", "hold. 2 imports of a server's tables changed them "
+                                          "since, the latest on 2 January 2027 from a.tsv, b.tsv "
+                                          "and zone.tsv: its records took the place of those of "
+                                          "the same names."}},
+        // A bad date or rule, and a line of a later version, are not imports.
+        {"quarm\r\nimported\t2027-13-01\tkeep\r\nimported\t2027-01-01\tmerge\r\n"
+         "imported\t27-1-1\tkeep\r\nsynced\t2027-01-01\r\n",
+         "quarm",
+         0,
+         {"Project Quarm as of January 2024"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        test::writeBytes(path(data, serverFileName()), c.record);
+        const ServerRecord record = readServerRecord(folder);
+        EXPECT_EQ(record.server, c.server ? std::optional<std::string>(c.server) : std::nullopt);
+        EXPECT_EQ(recordedServerName(folder), record.server);
+        EXPECT_EQ(record.imports.size(), c.imports);
+        const std::string text = serverTablesText(folder, 2027, 1);
+        std::size_t at = 0;
+        for (const std::string& part : c.texts) {
+            at = text.find(part, at);
+            ASSERT_NE(at, std::string::npos) << part << "\nin: " << text;
+        }
+        if (c.imports == 0) {
+            EXPECT_EQ(text.find("changed them"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(ServerFiles, AnImportAddsItsLineToTheRecordAndAChangeOfServerStartsItAnew) {
+    test::TempDir data;
+    const std::string folder = data.path().string();
+    const std::string recordPath = path(data, serverFileName());
+
+    // No record yet: the import's record names no server.
+    const std::vector<std::string> tables = {"/t/items.tsv", "/t/spells\tnew.tsv"};
+    std::optional<std::string> text =
+        recordTextAfterImport(folder, tablesImportToday(tables, ExistingNames::Keep));
+    ASSERT_TRUE(text);
+    test::writeBytes(recordPath, *text);
+    ServerRecord record = readServerRecord(folder);
+    EXPECT_EQ(record.server, std::nullopt);
+    ASSERT_EQ(record.imports.size(), 1u);
+    EXPECT_EQ(record.imports[0].tables, (std::vector<std::string>{"items.tsv", "spells new.tsv"}));
+    EXPECT_FALSE(needsServerChoice(folder));
+
+    test::writeBytes(recordPath, serverRecordText(server("quarm")));
+    for (const ExistingNames rule : {ExistingNames::Replace, ExistingNames::Keep}) {
+        text = recordTextAfterImport(folder, tablesImportToday(tables, rule));
+        ASSERT_TRUE(text);
+        test::writeBytes(recordPath, *text);
+    }
+    record = readServerRecord(folder);
+    EXPECT_EQ(record.server, "quarm");
+    ASSERT_EQ(record.imports.size(), 2u);
+    EXPECT_TRUE(record.imports[0].replaced);
+    EXPECT_FALSE(record.imports[1].replaced);
+    int year = 0;
+    int month = 0;
+    currentYearMonth(year, month);
+    EXPECT_EQ(record.imports[1].year, year);
+    EXPECT_EQ(record.imports[1].month, month);
+
+    // A record that is there but cannot be read is left alone.
+    test::TempDir other;
+    std::filesystem::create_directory(path(other, serverFileName()));
+    EXPECT_EQ(recordTextAfterImport(other.path().string(),
+                                    tablesImportToday(tables, ExistingNames::Keep)),
+              std::nullopt);
 }
 
 } // namespace
