@@ -385,8 +385,13 @@ TEST_F(SplitVerbTest, AnInterruptedSplitChangesNoFileAndSaysSo) {
         {
             std::ofstream log(fifo, std::ios::binary);
             log << logText(withoutEmptyLine) << std::flush;
-            // The twenty temporary files are there once the log is open.
-            for (int wait = 0; wait < 500 && filesIn(cliDir()).size() < 21; ++wait) {
+            // The twenty temporary files are there once the log is open, and
+            // the folder's lock is let go once they all are.
+            const auto opened = [&] {
+                return filesIn(cliDir()).size() == 21 &&
+                       !fs::exists(fs::path(cliDir()) / ".hiltmark.lock");
+            };
+            for (int wait = 0; wait < 500 && !opened(); ++wait) {
                 ::usleep(10000);
             }
             EXPECT_EQ(filesIn(cliDir()).size(), 21u);
