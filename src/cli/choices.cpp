@@ -364,6 +364,14 @@ std::string classNameOf(ClassMask classBit) {
     return std::string(className(std::countr_zero(static_cast<unsigned>(classBit))));
 }
 
+std::vector<std::string> ratedClassNames() {
+    std::vector<std::string> names;
+    for (int bit = 0; bit < ratedClassCount; ++bit) {
+        names.emplace_back(className(bit));
+    }
+    return names;
+}
+
 namespace {
 
 // The folder of the bundled files of the server --server names.

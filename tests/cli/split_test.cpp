@@ -356,6 +356,9 @@ TEST_F(SplitVerbTest, AFileThatCannotBeWrittenFailsTheSplitAndPrintsNoStatistics
 // the pipe stays silent ends the run at once, through the command line's
 // handler, which removes the temporary files.
 TEST_F(SplitVerbTest, AnInterruptedSplitChangesNoFileAndSaysSo) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no named pipes, fork or signals";
+#endif
 #if defined(_WIN32)
     GTEST_SKIP() << "needs a named pipe, fork and POSIX signals";
 #else

@@ -150,6 +150,9 @@ std::function<void(int)> killAt(int step) {
 
 #if !defined(_WIN32)
 TEST(WriteFilesTogether, ANamedPipeInThePlaceOfAFileIsRefusedWithoutWaiting) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no named pipes";
+#endif
     // Its old content would be read for the way back, and a pipe never ends.
     TwoFiles files;
     fs::remove(files.haste);
@@ -163,6 +166,9 @@ TEST(WriteFilesTogether, ANamedPipeInThePlaceOfAFileIsRefusedWithoutWaiting) {
 #endif
 
 TEST(WriteFilesTogether, AKilledRunIsFinishedOrLeftOldByTheNextRun) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork to kill a run";
+#endif
     struct Step {
         bool atRename;
         int number;
@@ -197,6 +203,9 @@ TEST(WriteFilesTogether, AKilledRunIsFinishedOrLeftOldByTheNextRun) {
 }
 
 TEST(RewriteInPlace, AKilledRewriteIsUndoneFromTheBackupOnTheNextStart) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork to kill a run";
+#endif
     TempDir dir;
     const std::string target = dir.file("weapon.1.85.txt");
     const std::string old = "Iron Longsword|1S|...\r\n";
@@ -274,6 +283,9 @@ TEST(RewriteInPlace, WithoutAPlaceForTheBackupTheFileIsNotRewritten) {
 }
 
 TEST(StaleTemporaryFiles, TheNextSaveRemovesOnlyItsOwnAbandonedOnes) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no flock to tell a file still being written";
+#endif
     TempDir dir;
     const std::string target = dir.file("weapon.1.85.txt");
     const std::string abandoned = dir.file(".weapon.1.85.txt.k3x9aa.tmp");
@@ -304,6 +316,9 @@ TEST(StaleTemporaryFiles, TheNextSaveRemovesOnlyItsOwnAbandonedOnes) {
 }
 
 TEST(StaleTemporaryFiles, AnInterruptedSaveRemovesItsTemporaryFileAndKeepsTheOldOne) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork and no signals";
+#endif
     for (const int signal : {SIGINT, SIGTERM}) {
         TempDir dir;
         const std::string target = dir.file("weapon.1.85.txt");

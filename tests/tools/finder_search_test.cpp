@@ -13,7 +13,6 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <stop_token>
 #include <string>
 #include <tuple>
 
@@ -566,7 +565,7 @@ TEST(FinderThreads, EveryThreadCountGivesTheOneThreadResults) {
 
 TEST(FinderThreads, AStoppedSearchGivesNothing) {
     const WeaponList list = test::listOf(test::handedWeapons());
-    std::stop_source stop;
+    StopSource stop;
     stop.request_stop();
     WorkThreads threads;
     threads.stop = stop.get_token();

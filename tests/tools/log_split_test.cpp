@@ -275,6 +275,9 @@ TEST_F(SplitTest, OnlyACommittedRunReplacesTheEarlierResults) {
 // the folder takes them away, but none that a running split still writes,
 // and no other file.
 TEST_F(SplitTest, TemporaryFilesOfAKilledRunGoWithTheNextRun) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no flock to tell another run's files";
+#endif
     const std::set<std::string> others = {".kick_data.txt.tmp", ".kick_data.txt.ABCDEF.tmp",
                                           "keep.txt"};
     for (const std::string& name : others) {
