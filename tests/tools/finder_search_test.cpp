@@ -121,8 +121,9 @@ TEST(OneHandSearchOrder, EqualRatingsKeepTheListsOrderOnAnyThreads) {
 
 // The threads of this process; nothing where the system does not list them.
 std::optional<std::size_t> processThreads() {
-#if defined(_WIN32)
-    return std::nullopt; // under Wine /proc is the host's, not this program's
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+    // Under Wine or node, /proc is the host's, not this program's.
+    return std::nullopt;
 #else
     std::error_code ec;
     std::filesystem::directory_iterator tasks("/proc/self/task", ec);

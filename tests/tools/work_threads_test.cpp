@@ -36,6 +36,9 @@ TEST(WorkThreads, EveryItemRunsOnceAndTheFirstFailureComesBack) {
 // Items that wait (a while at most) for the others to start show how many
 // threads a job has: as many as asked, and no more though more helpers wait.
 TEST(WorkThreads, AJobIsSharedByTheThreadsAskedAndNoMore) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly here starts no threads: every job runs on the caller's";
+#endif
     auto threadsOf = [](std::size_t items, unsigned count, std::size_t waitFor) {
         std::mutex mutex;
         std::condition_variable arrived;
