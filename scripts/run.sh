@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds Hiltmark and starts it in its data folder.
+# Builds Hiltmark and its command line, build/default/src/cli/hiltmark-cli,
+# and starts the window in its data folder.
 # Usage: scripts/run.sh [arguments for the program, e.g. /noprofile]
 #
 # The program reads and writes its data files in its working directory. That
@@ -14,7 +15,8 @@ cd "$root"
 scripts/deps.sh
 
 cmake --preset default
-cmake --build --preset default --target hiltmark
+cmake --build --preset default --target hiltmark hiltmark-cli
+echo "The command line is $root/build/default/src/cli/hiltmark-cli" >&2
 
 # The data folder and its starter files are the installed launcher's work;
 # here it runs the program of this build with the starter files of the tree.

@@ -393,18 +393,37 @@ std::string serverFolder(const std::string& name) {
 
 } // namespace
 
+std::string DataFileOptions::folder() const {
+    if (!dataDir.empty()) {
+        return dataDir;
+    }
+    std::error_code ec;
+    for (const std::string& name : {weaponFileName(), hasteFileName()}) {
+        // A link counts, even a broken one: the file is meant to be here.
+        if (std::filesystem::symlink_status(pathFromUtf8(name), ec).type() !=
+            std::filesystem::file_type::not_found) {
+            return {};
+        }
+    }
+    // A folder the window never made is no place to look, nor to write.
+    const std::string window = windowDataFolder();
+    return !window.empty() && std::filesystem::is_directory(pathFromUtf8(window), ec)
+               ? window
+               : std::string();
+}
+
 std::string DataFileOptions::weaponPath() const {
     if (!server.empty()) {
         return inFolder(serverFolder(server), weaponFileName());
     }
-    return !weaponFile.empty() ? weaponFile : inFolder(dataDir, weaponFileName());
+    return !weaponFile.empty() ? weaponFile : inFolder(folder(), weaponFileName());
 }
 
 std::string DataFileOptions::hastePath() const {
     if (!server.empty()) {
         return inFolder(serverFolder(server), hasteFileName());
     }
-    return !hasteFile.empty() ? hasteFile : inFolder(dataDir, hasteFileName());
+    return !hasteFile.empty() ? hasteFile : inFolder(folder(), hasteFileName());
 }
 
 void addDataFileOptions(CLI::App& command, DataFileOptions& options, bool offerServer) {
@@ -412,7 +431,9 @@ void addDataFileOptions(CLI::App& command, DataFileOptions& options, bool offerS
         command
             .add_option("--data-dir", options.dataDir,
                         "Folder of the data files " + weaponFileName() + " and " + hasteFileName() +
-                            " (default: the working directory)")
+                            " (default: the working directory when it holds either, else the "
+                            "window's data folder, " +
+                            std::string(windowDataFolderName()) + ", or $HILTMARK_HOME)")
             ->type_name("DIR")
             ->group("Data files");
     CLI::Option* weaponFile =
@@ -456,7 +477,7 @@ void addChoiceOptions(CLI::App& command, ChoiceOptions& options) {
     options.levelOption = command
                               .add_option("--level", options.level,
                                           "Level (default " + std::to_string(defaultLevel) + ")")
-                              ->check(CLI::Range(1, 65))
+                              ->check(CLI::Range(1, highestLevel))
                               ->type_name("N")
                               ->group(character);
     options.strOption = command

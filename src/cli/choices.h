@@ -11,15 +11,20 @@
 
 namespace hiltmark::cli {
 
-// Where the data files are: by their usual names in the data folder (the
-// working directory unless --data-dir names another), each by a path of its
-// own, or a server's files as the program brings them (--server), which
-// leaves the data folder alone.
+// Where the data files are: by their usual names in the data folder, each by
+// a path of its own, or a server's files as the program brings them
+// (--server), which leaves the data folder alone. The data folder is
+// --data-dir; without it the working directory when it holds a weapon or
+// haste item file, else the window's data folder, so that a command typed
+// anywhere reads the files the window uses.
 struct DataFileOptions {
     std::string dataDir;
     std::string weaponFile;
     std::string hasteFile;
     std::string server;
+
+    // The data folder; empty for the working directory.
+    std::string folder() const;
 
     // Throw UsageError for a server of no known name and FileError when its
     // bundled files are not found.

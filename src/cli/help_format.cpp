@@ -1,5 +1,10 @@
 #include "cli/help_format.h"
 
+#include "data/line_reader.h"
+
+#include <cstdlib>
+#include <optional>
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -231,6 +236,14 @@ std::string HelpFormatter::make_help(const CLI::App* app, std::string name,
 }
 
 std::size_t outputColumns() {
+    // As for other programs, an exported $COLUMNS names the width, over the
+    // terminal's own.
+    if (const char* columns = std::getenv("COLUMNS"); columns != nullptr) {
+        const std::optional<long long> n = digitsNumber(columns);
+        if (n && *n > 0 && *n <= 10000) {
+            return static_cast<std::size_t>(*n);
+        }
+    }
 #ifdef _WIN32
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info) != 0) {

@@ -24,8 +24,8 @@ private:
     std::size_t m_width;
 };
 
-// The columns of the terminal standard output goes to, 80 when it goes to no
-// terminal (a file, a pipe).
+// The width of standard output: $COLUMNS when it is set to a number, else
+// the columns of the terminal it goes to, else (a file, a pipe) 80.
 std::size_t outputColumns();
 
 // The text in lines of at most width characters, broken between words (a

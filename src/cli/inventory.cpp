@@ -2,6 +2,7 @@
 
 #include "engine/codepage.h"
 #include "engine/evaluation.h"
+#include "import/inventory_choices.h"
 #include "tools/finder_candidates.h"
 
 namespace hiltmark::cli {
@@ -14,6 +15,25 @@ nlohmann::ordered_json zoneList(const std::vector<std::string>& zones) {
         list.push_back(windows1252ToUtf8(zone));
     }
     return list;
+}
+
+// The best haste item worn or carried, as the window's haste list would
+// choose it; the haste stays when the inventory holds none the file knows.
+void setHasteFromInventory(const OwnedInventory& owned, const DataFileOptions& files,
+                           Choices& choices) {
+    const std::string path = files.hastePath();
+    const std::vector<HasteItem> items = loadHasteItems(path);
+    const std::vector<HasteEntry> entries = loadHasteEntries(path);
+    const std::optional<std::size_t> best =
+        bestHasteItemAtHand(matchHasteItems(owned.inventory, items), items);
+    // The entries follow the items one for one, after "-- None --".
+    if (!best || entries.size() != items.size() + 1) {
+        return;
+    }
+    const HasteEntry& entry = entries[*best + 1];
+    choices.profile.haste = entry.value * 0.001;
+    choices.profile.hasteItemName = entry.value != 0 ? entry.text : std::string();
+    choices.hasteText = entry.text;
 }
 
 } // namespace
@@ -30,59 +50,40 @@ OwnedInventory readOwnedInventory(const std::string& path, const Choices& choice
         console.err << "hiltmark-cli: warning: " << m << '\n';
     });
     owned.match = matchInventory(owned.inventory, *choices.weapons, owned.sources);
-
-    const std::string warning = "hiltmark-cli: warning: " + path + ", ";
-    for (const InventoryProblem& problem : owned.inventory.problems) {
-        console.err << warning << problemText(problem) << "; the line is left out.\n";
-    }
-    for (const std::string& name : owned.match.ambiguousNames) {
-        console.err << warning << inQuotes(name)
-                    << ": several weapons of the weapon file have this name and none a server "
-                       "item number; it is left out.\n";
-    }
-    for (const InventoryItem& item : owned.match.missing) {
-        console.err << warning << "line " << item.line << ": " << inQuotes(item.name)
-                    << " (server item " << item.number << ", " << item.location
-                    << ") is a weapon the weapon file does not hold.\n";
-    }
-    if (!owned.match.unknown.empty()) {
-        console.err << warning << unknownItemsText(owned.match.unknown) << '\n';
+    for (const std::string& sentence : inventoryProblemSentences(owned.inventory, owned.match)) {
+        console.err << "hiltmark-cli: warning: " << path << ", " << windows1252ToUtf8(sentence)
+                    << '\n';
     }
     return owned;
 }
 
 void setHandsFromInventory(const OwnedInventory& owned, const ChoiceOptions& options,
                            Choices& choices, Console& console) {
-    auto say = [&](const char* slot, const std::string& why) {
-        console.err << "hiltmark-cli: warning: " << owned.path << ": the weapon in " << slot << " "
-                    << why << ".\n";
-    };
-    if (options.primary.empty()) {
-        if (const OwnedWeapon* worn = wornIn(owned.match, "Primary")) {
-            if (const std::string why = notOfferedReason(*worn->weapon, true, choices);
-                !why.empty()) {
-                say("Primary", "is left out: " + why);
-            } else {
-                choices.primary = HandChoice::holding(*worn->weapon);
-                choices.primaryName = worn->weapon->name;
-            }
-        }
+    HandsRequest request;
+    request.setPrimary = options.primary.empty();
+    request.setOffHand = options.offHand.empty();
+    request.classBit = choices.profile.classBit;
+    if (const Weapon* primary = choices.primary.carried()) {
+        request.keptPrimaryType = primary->type;
     }
-    if (options.offHand.empty()) {
-        if (const OwnedWeapon* worn = wornIn(owned.match, "Secondary")) {
-            const Weapon* primary = choices.primary.carried();
-            const WeaponType primaryType =
-                primary != nullptr ? primary->type : WeaponType::HandToHand;
-            const std::string why = notOfferedReason(*worn->weapon, false, choices);
-            if (!offHandAvailable(choices.profile.classBit, primaryType)) {
-                say("Secondary", "is left out: the off hand is not free for it");
-            } else if (!why.empty()) {
-                say("Secondary", "is left out: " + why);
-            } else {
-                choices.offHand = HandChoice::holding(*worn->weapon);
-                choices.offHandName = worn->weapon->name;
-            }
-        }
+    const InventoryHands hands =
+        handsFromInventory(owned.match, request, [&choices](const Weapon& w, bool primaryHand) {
+            return notOfferedReason(w, primaryHand, choices);
+        });
+    if (hands.primary != nullptr) {
+        choices.primary = HandChoice::holding(*hands.primary);
+        choices.primaryName = hands.primary->name;
+    }
+    if (hands.offHand != nullptr) {
+        choices.offHand = HandChoice::holding(*hands.offHand);
+        choices.offHandName = hands.offHand->name;
+    }
+    for (const std::string& note : hands.notes) {
+        console.err << "hiltmark-cli: warning: " << owned.path << ": " << windows1252ToUtf8(note)
+                    << '\n';
+    }
+    if (options.haste.empty()) {
+        setHasteFromInventory(owned, options.files, choices);
     }
 }
 

@@ -29,7 +29,9 @@ OwnedInventory readOwnedInventory(const std::string& path, const Choices& choice
 
 // Sets each hand the typed options leave open to the weapon worn in the
 // inventory's Primary and Secondary, as the main window's "hands from the
-// inventory" does; a hand that cannot take it is said and left.
+// inventory" does; a hand that cannot take it is said and left. Without
+// --haste the haste is the best haste item worn or carried, when the
+// inventory holds one the haste item file knows.
 void setHandsFromInventory(const OwnedInventory& owned, const ChoiceOptions& options,
                            Choices& choices, Console& console);
 

@@ -1,5 +1,7 @@
 #include "cli/output.h"
 
+#include "cli/help_format.h"
+
 #include "engine/codepage.h"
 #include "engine/labels.h"
 #include "engine/text.h"
@@ -251,7 +253,7 @@ nlohmann::ordered_json nextPointsJson(const HandExplanation& hand,
 // One hand's breakdown as the window's dialog shows it: the title, the terms
 // (headings, then each term indented with its figure), the next points.
 std::string handBreakdown(const HandExplanation& hand, const std::vector<NextPointWorth>& next,
-                          const std::string& hasteItemName) {
+                          const std::string& hasteItemName, std::size_t width) {
     std::vector<std::vector<std::string>> terms = {
         {std::string(termsHeadings[0]), std::string(termsHeadings[1])}};
     for (const ExplanationLine& line : describeHand(hand, hasteItemName)) {
@@ -269,13 +271,16 @@ std::string handBreakdown(const HandExplanation& hand, const std::vector<NextPoi
             {"  " + describeNextPoint(worth, hand), handChangeText(worth), totalChangeText(worth)});
     }
     const std::string product = describeDpmProduct(hand);
-    return describeHandTitle(hand) + "\n" + (product.empty() ? "" : product + "\n") +
-           columnsText(terms) + std::string(nextPointsCaption) + "\n" + columnsText(points);
+    return wrapText(describeHandTitle(hand), width - 2, 2) + "\n" +
+           (product.empty() ? "" : wrapText(product, width - 2, 2) + "\n") +
+           columnsText(terms, false, width) + wrapText(nextPointsCaption, width - 2, 2) + "\n" +
+           columnsText(points, false, width);
 }
 
 } // namespace
 
-std::string columnsText(const std::vector<std::vector<std::string>>& rows, bool lastLeftAligned) {
+std::string columnsText(const std::vector<std::vector<std::string>>& rows, bool lastLeftAligned,
+                        std::size_t width) {
     auto hasFigures = [](const std::vector<std::string>& row) {
         return std::any_of(row.begin() + (row.empty() ? 0 : 1), row.end(),
                            [](const std::string& cell) { return !cell.empty(); });
@@ -289,21 +294,85 @@ std::string columnsText(const std::vector<std::vector<std::string>>& rows, bool 
             }
         }
     }
+    // Too wide a table gives up width in its first column, whose texts wrap,
+    // and then in a left-aligned last column; the figures stay on a row's
+    // first line.
+    constexpr std::size_t narrowestText = 24;
+    constexpr std::size_t narrowestLast = 8;
+    auto tableWidth = [&widths] {
+        std::size_t total = 0;
+        for (std::size_t c = 0; c < widths.size(); ++c) {
+            total += (c == 0 ? 0 : 2) + widths[c];
+        }
+        return total;
+    };
+    if (!widths.empty() && tableWidth() > width) {
+        const std::size_t others = tableWidth() - widths[0];
+        widths[0] =
+            std::max(std::min(widths[0], narrowestText), width > others ? width - others : 0);
+    }
+    const bool lastWraps = lastLeftAligned && widths.size() > 1 && tableWidth() > width;
+    if (lastWraps) {
+        const std::size_t others = tableWidth() - widths.back();
+        widths.back() =
+            std::max(std::min(widths.back(), narrowestLast), width > others ? width - others : 0);
+    }
+    // On a narrow terminal the first column gives up more.
+    constexpr std::size_t narrowestAtAll = 12;
+    if (!widths.empty() && tableWidth() > width) {
+        const std::size_t others = tableWidth() - widths[0];
+        widths[0] =
+            std::max(std::min(widths[0], narrowestAtAll), width > others ? width - others : 0);
+    }
+    // A cell in lines of the column's width, each line after the first the
+    // further in by more blanks than the cell's own indent.
+    auto wrapped = [](const std::string& cell, std::size_t within, std::size_t more) {
+        const std::size_t lead = std::min(cell.find_first_not_of(' '), cell.size());
+        if (cell.size() <= within || within <= lead + more) {
+            return std::vector<std::string>{cell};
+        }
+        const std::string text =
+            std::string(lead, ' ') +
+            wrapText(std::string_view(cell).substr(lead), within - lead - more, lead + more);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at <= text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return lines;
+    };
     std::string out;
     for (const std::vector<std::string>& row : rows) {
-        std::string line = row.empty() ? std::string() : row[0];
-        if (hasFigures(row)) {
-            line.append(widths[0] - row[0].size(), ' ');
-            for (std::size_t c = 1; c < row.size(); ++c) {
-                const bool left = lastLeftAligned && c + 1 == widths.size();
-                line.append(left ? 2 : 2 + widths[c] - row[c].size(), ' ');
-                line += row[c];
+        const bool figures = hasFigures(row);
+        // The first column's texts go on two blanks in; a last column's
+        // words simply run on.
+        const std::vector<std::string> first =
+            wrapped(row.empty() ? std::string() : row[0], figures ? widths[0] : width, 2);
+        std::vector<std::string> last;
+        if (figures && lastWraps && row.size() == widths.size()) {
+            last = wrapped(row.back(), widths.back(), 0);
+        }
+        const std::size_t count = std::max(first.size(), last.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string line = i < first.size() ? first[i] : std::string();
+            if (figures) {
+                line.append(widths[0] - std::min(widths[0], line.size()), ' ');
+                for (std::size_t c = 1; c < row.size(); ++c) {
+                    const bool left = lastLeftAligned && c + 1 == widths.size();
+                    const std::string& cell = !last.empty() && c + 1 == row.size()
+                                                  ? (i < last.size() ? last[i] : std::string())
+                                                  : (i == 0 ? row[c] : std::string());
+                    const std::size_t shown = i == 0 || left ? cell.size() : 0;
+                    line.append(left ? 2 : 2 + widths[c] - std::min(widths[c], shown), ' ');
+                    line += cell;
+                }
             }
+            while (!line.empty() && line.back() == ' ') {
+                line.pop_back();
+            }
+            out += line + '\n';
         }
-        while (!line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        out += line + '\n';
     }
     return out;
 }
@@ -356,10 +425,11 @@ nlohmann::ordered_json ratingJson(const Choices& choices, const Evaluation& e,
     return json;
 }
 
-std::string explanationReport(const Choices& choices, const HandsExplanation& x) {
+std::string explanationReport(const Choices& choices, const HandsExplanation& x,
+                              std::size_t width) {
     const std::string& hasteItem = choices.profile.hasteItemName;
-    return handBreakdown(x.primary, x.primaryNext, hasteItem) + "\n" +
-           handBreakdown(x.offHand, x.offHandNext, hasteItem);
+    return handBreakdown(x.primary, x.primaryNext, hasteItem, width) + "\n" +
+           handBreakdown(x.offHand, x.offHandNext, hasteItem, width);
 }
 
 std::string careerCsv(const std::array<std::int32_t, careerLevels>& series) {

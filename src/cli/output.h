@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +33,11 @@ template <typename T> nlohmann::ordered_json orNull(const std::optional<T>& valu
 // (a heading, a remark) as it is. With lastLeftAligned the table's last
 // column is left-aligned, two blanks after the column before it. No blanks at
 // the end of a line.
+// A table wider than width wraps the texts of its first column (and a row
+// of text alone wraps as a whole) so that its lines fit, when they can.
 std::string columnsText(const std::vector<std::vector<std::string>>& rows,
-                        bool lastLeftAligned = false);
+                        bool lastLeftAligned = false,
+                        std::size_t width = std::numeric_limits<std::size_t>::max());
 
 // The main window's profile group, both hands' groups and the rating group,
 // one "Label: value" line per field; a field the window leaves empty has no
@@ -50,7 +55,9 @@ nlohmann::ordered_json ratingJson(const Choices& choices, const Evaluation& eval
 // The main window's "Why this DPM" for both hands, one after the other: the
 // hand's title, its terms in words with their figures, and the next points
 // with the change of the hand's and the total DPM.
-std::string explanationReport(const Choices& choices, const HandsExplanation& explanation);
+// Wrapped to the width given (the terminal's, as the help is).
+std::string explanationReport(const Choices& choices, const HandsExplanation& explanation,
+                              std::size_t width);
 
 // "level,dpm", then one line per level from 1 to 60.
 std::string careerCsv(const std::array<std::int32_t, careerLevels>& series);
@@ -103,9 +110,10 @@ struct CompareSetting {
 
 // The character and hands, the log, the hit rate that may be carried into the
 // calculation options, then for each skill its heading, its figures as
-// columns (measured, 95 % interval, predicted, ratio, verdict) and its notes.
+// columns (measured, 95 % interval, predicted, ratio, verdict) and its notes,
+// wrapped to the width given.
 std::string compareReport(const Choices& choices, const CompareSetting& setting,
-                          const std::vector<SkillComparison>& comparisons);
+                          const std::vector<SkillComparison>& comparisons, std::size_t width);
 
 // The same as numbers (texts in UTF-8): for each skill its counts, every
 // figure with its interval (null for none), ratio and verdict, the implied

@@ -1,6 +1,8 @@
 // What the compare verb prints.
 #include "cli/output.h"
 
+#include "cli/help_format.h"
+
 #include "engine/codepage.h"
 #include "engine/text.h"
 
@@ -20,10 +22,11 @@ nlohmann::ordered_json intervalJson(const std::optional<Interval>& interval) {
 }
 
 // The figures under their heads: the labels and the verdicts left-aligned,
-// the numbers right-aligned, each column as wide as its widest entry. The
-// dash of a figure with nothing to measure is one column wide but three bytes
-// long: it stands as one byte while the columns are measured.
-std::string figureTable(const std::vector<FigureRow>& figures) {
+// the numbers right-aligned, each column as wide as its widest entry, the
+// first column wrapped to the width. The dash of a figure with nothing to
+// measure is one column wide but three bytes long: it stands as one byte
+// while the columns are measured.
+std::string figureTable(const std::vector<FigureRow>& figures, std::size_t width) {
     const std::string dash = nothingShown;
     const std::string stand = "\x01";
     auto narrow = [&](std::string cell) {
@@ -38,7 +41,7 @@ std::string figureTable(const std::vector<FigureRow>& figures) {
         rows.push_back({"  " + r.label, narrow(r.measured), narrow(r.interval), r.predicted,
                         narrow(r.ratio), r.verdict});
     }
-    std::string text = columnsText(rows, true);
+    std::string text = columnsText(rows, true, width);
     for (std::size_t at = text.find(stand); at != std::string::npos; at = text.find(stand, at)) {
         text.replace(at, stand.size(), dash);
     }
@@ -109,32 +112,36 @@ nlohmann::ordered_json separationJson(const std::optional<HandSeparation>& separ
 } // namespace
 
 std::string compareReport(const Choices& choices, const CompareSetting& setting,
-                          const std::vector<SkillComparison>& comparisons) {
+                          const std::vector<SkillComparison>& comparisons, std::size_t width) {
     const CharacterProfile& p = choices.profile;
     std::string out =
         formatText("Character: %s, level %d, base STR %d, haste %s\n",
                    classNameOf(p.classBit).c_str(), p.level, p.str, choices.hasteText.c_str());
     out += "Primary hand: " + handText(choices.primary, choices.primaryName) + "\n";
     out += "Off hand: " + handText(choices.offHand, choices.offHandName) + "\n";
-    out += formatText("Log: %s, character %s; a fight ends at a pause of more than %d s and "
-                      "counts for the rates of time from %llu s on.\n",
-                      setting.logPath.c_str(), setting.name.c_str(), setting.fightGap,
-                      static_cast<unsigned long long>(setting.longFightSeconds));
+    out += wrapText(formatText("Log: %s, character %s; a fight ends at a pause of more than %d s "
+                               "and counts for the rates of time from %llu s on.",
+                               setting.logPath.c_str(), setting.name.c_str(), setting.fightGap,
+                               static_cast<unsigned long long>(setting.longFightSeconds)),
+                    width - 2, 2) +
+           "\n";
     for (const std::string& note : setting.logNotes) {
-        out += note + "\n";
+        out += wrapText(note, width - 2, 2) + "\n";
     }
     if (const SkillComparison* source = hitRateSource(comparisons)) {
-        out += formatText("The calculation options' hit chance is %.1f%%; the log's %s hit rate "
-                          "of %.1f%% may take its place.\n",
-                          choices.settings.hitChance * 100.0,
-                          std::string(splitSkillName(source->measure.skill)).c_str(),
-                          source->measure.hitRate * 100.0);
+        out += wrapText(formatText("The calculation options' hit chance is %.1f%%; the log's %s "
+                                   "hit rate of %.1f%% may take its place.",
+                                   choices.settings.hitChance * 100.0,
+                                   std::string(splitSkillName(source->measure.skill)).c_str(),
+                                   source->measure.hitRate * 100.0),
+                        width - 2, 2) +
+               "\n";
     }
     for (const SkillComparison& c : comparisons) {
-        out += '\n' + comparisonHeading(c) + '\n';
-        out += figureTable(comparisonRows(c));
+        out += '\n' + wrapText(comparisonHeading(c), width - 2, 2) + '\n';
+        out += figureTable(comparisonRows(c), width);
         for (const std::string& note : comparisonNotes(c, setting.longFightSeconds)) {
-            out += "  " + note + '\n';
+            out += "  " + wrapText(note, width - 4, 4) + '\n';
         }
     }
     return out;

@@ -3,6 +3,7 @@
 // sure that is.
 #include "cli/choices.h"
 #include "cli/cli.h"
+#include "cli/help_format.h"
 #include "cli/log_options.h"
 #include "cli/output.h"
 #include "cli/verb.h"
@@ -61,7 +62,7 @@ int runCompare(const CompareOptions& options, Console& console) {
                            .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                     << '\n';
     } else {
-        console.out << compareReport(c, setting, comparisons);
+        console.out << compareReport(c, setting, comparisons, outputColumns());
     }
     // As split warns of them.
     if (counts->leftOut > 0) {

@@ -210,7 +210,8 @@ Verb addFindVerb(CLI::App& parser) {
     command
         ->add_option("--inventory", options->inventory,
                      "Only the weapons an inventory file (/outputfile inventory) shows worn or "
-                     "carried; the partners of a both-hands search too")
+                     "carried; the partners of a both-hands search too, a weapon its own partner "
+                     "only when owned twice (a LORE weapon never, in any search)")
         ->type_name("FILE")
         ->group(limits);
     command

@@ -104,11 +104,6 @@ Verb addOwnedVerb(CLI::App& parser) {
                                            {"location", item.location}});
                     }
                     json["missing"] = std::move(missing);
-                    nlohmann::ordered_json unknown = nlohmann::ordered_json::array();
-                    for (const InventoryItem& item : owned.match.unknown) {
-                        unknown.push_back(item.number);
-                    }
-                    json["unknownNumbers"] = std::move(unknown);
                     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
                     for (const InventoryProblem& p : owned.inventory.problems) {
                         problems.push_back(

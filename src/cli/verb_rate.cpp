@@ -2,6 +2,7 @@
 // breakdown of each hand its "Why?" shows.
 #include "cli/choices.h"
 #include "cli/cli.h"
+#include "cli/help_format.h"
 #include "cli/inventory.h"
 #include "cli/output.h"
 #include "cli/verb.h"
@@ -57,9 +58,11 @@ Verb addRateVerb(CLI::App& parser) {
                 } else {
                     console.out << ratingReport(c, e);
                     if (options->explain) {
-                        console.out << '\n'
-                                    << explanationReport(c, explainHands(c.primary, c.offHand,
-                                                                         c.profile, c.settings));
+                        console.out
+                            << '\n'
+                            << explanationReport(
+                                   c, explainHands(c.primary, c.offHand, c.profile, c.settings),
+                                   outputColumns());
                     }
                 }
                 return exitSuccess;

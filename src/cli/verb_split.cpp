@@ -43,8 +43,12 @@ void checkOptions(const SplitOptions& options) {
         }
     }
     std::error_code ec;
-    if (!options.outputDir.empty() &&
-        !std::filesystem::is_directory(pathFromUtf8(options.outputDir), ec)) {
+    // A new folder in one that is there is made, as a shell's "mkdir" would.
+    const std::filesystem::path folder = pathFromUtf8(options.outputDir);
+    if (!options.outputDir.empty() && !std::filesystem::exists(folder, ec)) {
+        std::filesystem::create_directory(folder, ec);
+    }
+    if (!options.outputDir.empty() && !std::filesystem::is_directory(folder, ec)) {
         throw FileError("--output-dir " + inQuotes(options.outputDir) + ": no such folder.");
     }
 }

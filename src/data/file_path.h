@@ -15,4 +15,14 @@ namespace hiltmark {
 std::filesystem::path pathFromUtf8(std::string_view text);
 std::string utf8FromPath(const std::filesystem::path& path);
 
+// The folder the window works in, where its launcher puts the starter files:
+// $HILTMARK_HOME, else $XDG_DATA_HOME/hiltmark, else ~/.local/share/hiltmark
+// (%HILTMARK_HOME%, else %LOCALAPPDATA%\hiltmark on Windows). Empty when
+// the system names no home.
+std::string windowDataFolder();
+
+// That folder as the help names it: "~/.local/share/hiltmark" or
+// "%LOCALAPPDATA%\hiltmark".
+std::string_view windowDataFolderName();
+
 } // namespace hiltmark

@@ -36,11 +36,15 @@ std::optional<Era> eraOfName(std::string_view text) {
 }
 
 std::optional<long long> serverItemNumber(const Weapon& weapon) {
-    const std::size_t at = weapon.notes.find(itemPrefix);
+    return serverItemNumber(weapon.notes);
+}
+
+std::optional<long long> serverItemNumber(std::string_view notes) {
+    const std::size_t at = notes.find(itemPrefix);
     if (at == std::string::npos) {
         return std::nullopt;
     }
-    std::string_view digits = std::string_view(weapon.notes).substr(at + itemPrefix.size());
+    std::string_view digits = notes.substr(at + itemPrefix.size());
     std::size_t n = 0;
     while (n < digits.size() && digits[n] >= '0' && digits[n] <= '9') {
         ++n;

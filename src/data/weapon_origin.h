@@ -37,6 +37,8 @@ std::optional<Era> eraOfName(std::string_view text);
 // The server's item number a weapon's notes hold ("server item 27936", as
 // the import writes it), or nothing when they hold none.
 std::optional<long long> serverItemNumber(const Weapon& weapon);
+// The same of any notes (a haste item's).
+std::optional<long long> serverItemNumber(std::string_view notes);
 
 // Where one server item comes from: the zones (long names, sorted, each
 // once) where a creature drops it and where a merchant sells it, and the

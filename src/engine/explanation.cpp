@@ -82,13 +82,13 @@ std::vector<NextPointWorth> nextPointsOf(const BothHands& now, bool primaryHand,
             changed.haste = worth.to;
             break;
         case NextPoint::Str:
-            worth.applies = rated && profile.str <= 65535 - 10;
+            worth.applies = rated && profile.str < 65535;
             worth.from = t.str;
-            worth.to = t.str + 10;
-            changed.str = static_cast<std::uint16_t>(profile.str + 10);
+            worth.to = t.str + 1;
+            changed.str = static_cast<std::uint16_t>(profile.str + 1);
             break;
         case NextPoint::Level:
-            worth.applies = rated && profile.level < careerLevels;
+            worth.applies = rated && profile.level < highestLevel;
             worth.from = profile.level;
             worth.to = profile.level + 1;
             changed.level = static_cast<std::uint16_t>(profile.level + 1);
@@ -395,7 +395,7 @@ std::string describeNextPoint(const NextPointWorth& worth, const HandExplanation
         case NextPoint::WornHaste:
             return "+1 % worn haste";
         case NextPoint::Str:
-            return "+10 STR";
+            return "+1 STR";
         case NextPoint::Level:
             return "+1 level";
         case NextPoint::WeaponSkill:
@@ -410,10 +410,10 @@ std::string describeNextPoint(const NextPointWorth& worth, const HandExplanation
         return formatText("+1 %% worn haste (%s to %s)", percent(worth.from).c_str(),
                           percent(worth.to).c_str());
     case NextPoint::Str:
-        return formatText("+10 STR (%.0f to %.0f)", worth.from, worth.to);
+        return formatText("+1 STR (%.0f to %.0f)", worth.from, worth.to);
     case NextPoint::Level:
-        if (!worth.applies && worth.from >= careerLevels) {
-            return formatText("+1 level (%d is the highest)", careerLevels);
+        if (!worth.applies && worth.from >= highestLevel) {
+            return formatText("+1 level (%d is the highest)", highestLevel);
         }
         return formatText("+1 level (%.0f to %.0f)", worth.from, worth.to);
     case NextPoint::WeaponSkill: {

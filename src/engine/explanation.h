@@ -93,8 +93,8 @@ std::string describeDpmProduct(const HandExplanation& hand);
 std::vector<ExplanationLine> describeHand(const HandExplanation& hand,
                                           const std::string& hasteItemName);
 
-// "+1 % worn haste (30 % to 31 %)", "+10 STR (200 to 210)" and so on; for a
-// point that does not apply, why not ("+1 level (60 is the highest)").
+// "+1 % worn haste (30 % to 31 %)", "+1 STR (200 to 201)" and so on; for a
+// point that does not apply, why not ("+1 level (65 is the highest)").
 std::string describeNextPoint(const NextPointWorth& worth, const HandExplanation& hand);
 
 // A change of DPM as it is listed: "+12.3", "-0.4", "0.0".

@@ -36,6 +36,9 @@ void resetProfileDefaults(CharacterProfile& profile);
 
 // The level and base STR that "&Restore default settings" puts in the fields.
 inline constexpr int defaultLevel = 50;
+// The highest level the program rates and the command line takes: the
+// skill caps run on past the career graph's 60 to it.
+inline constexpr int highestLevel = 65;
 inline constexpr int defaultStr = 110;
 
 } // namespace hiltmark

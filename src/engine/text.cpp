@@ -222,6 +222,25 @@ std::string generalNumber(double value) {
     return formatText("%g", value);
 }
 
+std::string groupedCount(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+}
+
+std::string cappedList(const std::vector<std::string>& shown, std::size_t total) {
+    std::string text;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        text += (i == 0 ? "" : ", ") + shown[i];
+    }
+    if (total > shown.size()) {
+        text += " \x85 and " + groupedCount(total - shown.size()) + " more";
+    }
+    return text;
+}
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && compareIgnoringCase(a, b) == 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hiltmark {
 
@@ -61,6 +62,14 @@ std::string generalNumber(double value);
 // Letter case ignored, for the program's 8-bit texts in Windows-1252: ASCII
 // and the accented letters of the set (capital E acute, 0xC9, equals small
 // e acute, 0xE9).
+// A count with a comma between each group of three digits: "9,399,812".
+std::string groupedCount(std::size_t count);
+
+// The first texts of a list of total, joined by ", ", then " … and
+// 9,399,812 more" (the ellipsis in Western Windows characters) for the ones
+// not given, so that a message stays readable whatever a file holds.
+std::string cappedList(const std::vector<std::string>& shown, std::size_t total);
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 int compareIgnoringCase(std::string_view a, std::string_view b);

@@ -14,15 +14,25 @@ namespace hiltmark {
 
 namespace {
 
-// No slot line comes near this; longer lines are cut and then fail to read.
-constexpr std::size_t longestLine = 4096;
-
-// The worn slots under every name the game's clients write for them.
-constexpr std::array<std::string_view, 27> wornSlots = {
-    "Charm",     "Ear",     "Ear1",      "Ear2",        "Head",    "Face",    "Neck",
-    "Shoulders", "Arms",    "Back",      "Wrist",       "Wrist1",  "Wrist2",  "Range",
-    "Hands",     "Primary", "Secondary", "Finger",      "Finger1", "Finger2", "Chest",
+// The worn slots under every name the game's clients write for them; a
+// doubled slot comes numbered ("Ear1", "Ear2") or twice under one name
+// ("Ear", "Ear" or "Fingers", "Fingers").
+constexpr std::array<std::string_view, 30> wornSlots = {
+    "Charm",     "Ear",     "Ears",      "Ear1",        "Ear2",    "Head",    "Face",    "Neck",
+    "Shoulders", "Arms",    "Back",      "Wrist",       "Wrists",  "Wrist1",  "Wrist2",  "Range",
+    "Hands",     "Primary", "Secondary", "Finger",      "Fingers", "Finger1", "Finger2", "Chest",
     "Legs",      "Feet",    "Waist",     "PowerSource", "Ammo",    "Cursor"};
+
+// The rows of coin: "General-Coin", "Bank-Coin" and the like.
+bool isCoinRow(std::string_view location) {
+    constexpr std::string_view coin = "-Coin";
+    if (!location.ends_with(coin)) {
+        return false;
+    }
+    const std::string_view where = location.substr(0, location.size() - coin.size());
+    return where == "General" || where == "Bank" || where == "SharedBank" || where == "Held" ||
+           where == "Cursor";
+}
 
 // "Name", "Name7" or "Name7-Slot3": a container by its number, or a slot in it.
 bool isNumberedSlot(std::string_view location, std::string_view name, bool numbered) {
@@ -70,7 +80,17 @@ template <typename NextLine> Inventory readLines(const std::string& name, NextLi
         auto problem = [&](std::string text) {
             inventory.problems.push_back({lineNumber, std::move(text)});
         };
+        if (line.size() > longestInventoryLine) {
+            problem("is longer than " + groupedCount(longestInventoryLine) +
+                    " bytes, which no slot line comes near");
+            continue;
+        }
         const std::vector<std::string_view> fields = tabFields(line);
+        // Empty slots and coin rows are no news, whatever else they hold.
+        if (isCoinRow(fields[0]) ||
+            (fields.size() > 1 && (fields[1] == "Empty" || fields[1] == "Currency"))) {
+            continue;
+        }
         if (fields.size() < 5) {
             problem("has " + std::to_string(fields.size()) +
                     (fields.size() == 1 ? " column" : " columns") +
@@ -90,9 +110,6 @@ template <typename NextLine> Inventory readLines(const std::string& name, NextLi
             problem("the item number or the count is not a whole number");
             continue;
         }
-        if (fields[1] == "Empty" || fields[1] == "Currency") {
-            continue;
-        }
         if (*number == 0 || fields[1].empty()) {
             problem("holds an item without a name or number");
             continue;
@@ -105,20 +122,6 @@ template <typename NextLine> Inventory readLines(const std::string& name, NextLi
 }
 
 } // namespace
-
-std::string unknownItemsText(const std::vector<InventoryItem>& unknown) {
-    if (unknown.empty()) {
-        return {};
-    }
-    std::string text = std::to_string(unknown.size()) +
-                       (unknown.size() == 1 ? " item is neither a weapon of the weapon file"
-                                            : " items are neither weapons of the weapon file") +
-                       " nor known to its sources: ";
-    for (std::size_t i = 0; i < unknown.size(); ++i) {
-        text += (i == 0 ? "" : ", ") + std::to_string(unknown[i].number);
-    }
-    return text + ".";
-}
 
 std::string problemText(const InventoryProblem& problem) {
     return "line " + std::to_string(problem.line) + ": " + problem.problem;
@@ -144,15 +147,15 @@ std::optional<ItemPlace> placeOfLocation(std::string_view location) {
 }
 
 Inventory readInventoryFile(const std::string& path) {
-    InputFile file(path);
+    InputFile file(path, dataFileSizeLimit);
     if (!file) {
         Inventory failed;
         failed.error = "Cannot open the inventory file " + path + ": " + file.problem() + ".";
         return failed;
     }
     LineReader reader(file.get());
-    Inventory inventory =
-        readLines(path, [&reader](std::string& line) { return reader.next(line, longestLine); });
+    Inventory inventory = readLines(
+        path, [&reader](std::string& line) { return reader.next(line, longestInventoryLine + 1); });
     if (reader.failed()) {
         Inventory failed;
         failed.error = "Cannot read the inventory file " + path + " to its end.";
@@ -179,7 +182,7 @@ Inventory readInventoryText(std::string_view text, const std::string& name) {
         if (piece.ends_with('\r')) {
             piece.remove_suffix(1);
         }
-        line.assign(piece.substr(0, longestLine));
+        line.assign(piece.substr(0, longestInventoryLine + 1));
         pos = end + 1;
         return true;
     });
@@ -237,8 +240,6 @@ InventoryMatch matchInventory(const Inventory& inventory, const WeaponList& weap
             match.owned.push_back({weapon, item.location, item.place, item.line});
         } else if (sources.find(item.number)) {
             match.missing.push_back(item);
-        } else {
-            match.unknown.push_back(item);
         }
     }
     return match;

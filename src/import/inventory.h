@@ -36,8 +36,9 @@ std::string problemText(const InventoryProblem& problem);
 
 // What reading an inventory file gives. When ok is false, error names the
 // file and says why it is no inventory file, and nothing else is filled.
-// Empty slots and coins are passed over; every other slot holding an item is
-// one entry of items, in file order.
+// Empty slots and coin rows ("Currency", "General-Coin") are passed over
+// without a word; every other slot holding an item is one entry of items, in
+// file order.
 struct Inventory {
     bool ok = false;
     std::string error;
@@ -49,14 +50,17 @@ struct Inventory {
 // whose first field is "Location", then one tab-separated line a slot:
 // location, name, item number, count (or count/charges), bag slots. Columns
 // are read by position. CR LF or LF line ends and a byte-order mark are
-// taken. A line that cannot be read is reported with its number and left
-// out, never guessed at.
+// taken. A line that cannot be read (one longer than longestInventoryLine
+// among them) is reported with its number and left out, never guessed at. A
+// file larger than the data files' size limit is refused.
 Inventory readInventoryFile(const std::string& path);
+inline constexpr std::size_t longestInventoryLine = 4096;
 Inventory readInventoryText(std::string_view text, const std::string& name);
 
-// The place a slot name stands for ("Primary" worn, "General3-Slot2"
-// carried, "Held" the cursor, "Bank2" the bank, "SharedBank1" the shared
-// bank), or nothing for a name the game does not write.
+// The place a slot name stands for ("Primary" or "Fingers" worn,
+// "General3-Slot2" carried, "Held" the cursor, "Bank2" the bank,
+// "SharedBank1" the shared bank), or nothing for a name the game does not
+// write (a coin row's "General-Coin" among them).
 std::optional<ItemPlace> placeOfLocation(std::string_view location);
 
 // The character an inventory file belongs to by its name:
@@ -70,10 +74,9 @@ struct InventoryMatch {
     std::vector<OwnedWeapon> owned;
     // Names that matched several weapons of the file and were not used.
     std::vector<std::string> ambiguousNames;
-    // Items the sources know as weapons that the weapon file lacks.
+    // Items the sources know as weapons that the weapon file lacks. Items
+    // they do not know (armour, jewellery, bags) are no news and not kept.
     std::vector<InventoryItem> missing;
-    // Items that are neither weapons of the file nor known to the sources.
-    std::vector<InventoryItem> unknown;
 };
 
 // Matches by the server item number in each weapon's notes; an item whose
@@ -81,10 +84,6 @@ struct InventoryMatch {
 // weapon of the file has that name and that weapon carries no number.
 InventoryMatch matchInventory(const Inventory& inventory, const WeaponList& weapons,
                               const WeaponSources& sources);
-
-// "3 items are neither weapons of the weapon file nor known to its sources:
-// 1001, 17005, 17880." (one item in the singular); empty when there are none.
-std::string unknownItemsText(const std::vector<InventoryItem>& unknown);
 
 // The owned weapon worn in a slot ("Primary", "Secondary"), or nullptr.
 const OwnedWeapon* wornIn(const InventoryMatch& match, std::string_view location);

@@ -1,7 +1,6 @@
 #include "tools/finder_candidates.h"
 
 #include <unordered_map>
-#include <unordered_set>
 
 namespace hiltmark {
 
@@ -35,19 +34,26 @@ std::vector<FinderResult> runLimitedFinder(const WeaponList& list, const WeaponS
     if (limits.eraUpTo == Era::Unknown && limits.owned == OwnedScope::Any) {
         return runFinder(list, profile, primaryWeapon, offHandWeapon, settings, query, threads);
     }
-    std::unordered_set<const Weapon*> ownedSet;
+    // How many of each weapon the scope holds: one owned once is no
+    // partner of itself.
+    std::unordered_map<const Weapon*, std::size_t> ownedCount;
     if (limits.owned != OwnedScope::Any) {
-        const std::vector<const Weapon*> within = ownedWithin(owned, limits.owned);
-        ownedSet.insert(within.begin(), within.end());
+        for (const OwnedWeapon& o : owned) {
+            if (limits.owned == OwnedScope::AlsoBank || isAtHand(o.place)) {
+                ++ownedCount[o.weapon];
+            }
+        }
     }
     // The search reads a weapon list; the candidates get one of their own, in
     // the list's order and in its blocks rather than one allocation each, and
     // the results are pointed back into the list.
     WeaponList candidates;
     std::vector<const Weapon*> originals;
+    OwnPartners own;
     for (std::size_t i = 0; i < list.count(); ++i) {
         const Weapon& w = list.at(i);
-        if (limits.owned != OwnedScope::Any && !ownedSet.contains(&w)) {
+        const auto counted = ownedCount.find(&w);
+        if (limits.owned != OwnedScope::Any && counted == ownedCount.end()) {
             continue;
         }
         if (!withinEra(w, sources, limits.eraUpTo)) {
@@ -55,6 +61,9 @@ std::vector<FinderResult> runLimitedFinder(const WeaponList& list, const WeaponS
         }
         candidates.append(Weapon(w));
         originals.push_back(&w);
+        if (limits.owned != OwnedScope::Any) {
+            own.ownedTwice.push_back(counted->second >= 2);
+        }
     }
     std::unordered_map<const Weapon*, const Weapon*> back;
     back.reserve(originals.size());
@@ -62,7 +71,7 @@ std::vector<FinderResult> runLimitedFinder(const WeaponList& list, const WeaponS
         back.emplace(&candidates.at(i), originals[i]);
     }
     std::vector<FinderResult> results =
-        runFinder(candidates, profile, primaryWeapon, offHandWeapon, settings, query, threads);
+        runFinder(candidates, profile, primaryWeapon, offHandWeapon, settings, query, threads, own);
     std::vector<FinderResult> mapped;
     mapped.reserve(results.size());
     for (const FinderResult& r : results) {

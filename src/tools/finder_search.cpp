@@ -209,6 +209,10 @@ FinderResult resultOf(const WeaponList& list, const Found& found) {
 struct PartnerGroup {
     const Weapon* weapon; // the last of the group
     std::size_t position; // its place in the list
+    // The member before the last, for a candidate that is the last itself
+    // and may not be its own partner; nullptr for a group of one.
+    const Weapon* before = nullptr;
+    std::size_t beforePosition = 0;
 };
 
 // A weapon that may be a partner, with the fields its rating reads.
@@ -229,10 +233,19 @@ std::vector<PartnerGroup> partnerGroups(std::vector<PartnerEntry> entries, const
             lastOfGroup[entries[e].position] = true;
         }
     }
+    // Where each group's last member follows another of its group.
+    std::vector<std::size_t> beforeLast(list.count(), list.count());
+    for (std::size_t e = 1; e < entries.size(); ++e) {
+        if (entries[e - 1].fields == entries[e].fields) {
+            beforeLast[entries[e].position] = entries[e - 1].position;
+        }
+    }
     std::vector<PartnerGroup> groups;
     for (std::size_t i = 0; i < lastOfGroup.size(); ++i) {
         if (lastOfGroup[i]) {
-            groups.push_back({&list.at(i), i});
+            const std::size_t before = beforeLast[i];
+            groups.push_back(
+                {&list.at(i), i, before < list.count() ? &list.at(before) : nullptr, before});
         }
     }
     return groups;
@@ -249,6 +262,42 @@ struct Weakest {
         return group != nullptr &&
                (other.group == nullptr || rating < other.rating ||
                 (rating == other.rating && group->position > other.group->position));
+    }
+};
+
+// The two weakest of the partners offered, from two different groups, so
+// that a candidate barred from its own group still finds the next.
+struct TwoWeakest {
+    Weakest first;
+    Weakest second;
+
+    void offer(const Weakest& partner) {
+        if (partner.isWeakerThan(first)) {
+            second = first;
+            first = partner;
+        } else if (partner.isWeakerThan(second)) {
+            second = partner;
+        }
+    }
+};
+
+// The best partner's rating, with its group, and the best of the others.
+struct TwoBest {
+    std::int64_t best = 0;
+    const PartnerGroup* group = nullptr;
+    std::int64_t runnerUp = 0;
+
+    void offer(std::int64_t rating, const PartnerGroup* from) {
+        if (from == nullptr) {
+            return;
+        }
+        if (group == nullptr || rating > best) {
+            runnerUp = group != nullptr ? best : runnerUp;
+            best = rating;
+            group = from;
+        } else if (rating > runnerUp) {
+            runnerUp = rating;
+        }
     }
 };
 
@@ -305,8 +354,8 @@ std::vector<Kind> kindsOf(std::vector<SliceKinds>& slices, const std::vector<std
 // What one slice of the partners holds for one kind: the weakest partner in
 // each range between two gaps, and the best rating of all.
 struct PartnerSlice {
-    std::vector<Weakest> weakest;
-    std::int64_t best = 0;
+    std::vector<TwoWeakest> weakest;
+    TwoBest best;
 };
 
 // Rates the partners from first to last with the filter's other-hand weapon.
@@ -323,15 +372,12 @@ PartnerSlice rateSlice(const FinderFilter& filter, const std::vector<std::int64_
         }
         const PartnerGroup& group = groups[g];
         const Weakest partner{truncateDpm(filter.dpmOf(*group.weapon)), &group};
-        slice.best = std::max(slice.best, partner.rating);
+        slice.best.offer(partner.rating, &group);
         if (partner.rating < gaps.front()) {
             continue;
         }
         const auto above = std::upper_bound(gaps.begin(), gaps.end(), partner.rating);
-        Weakest& range = slice.weakest[static_cast<std::size_t>(above - gaps.begin() - 1)];
-        if (partner.isWeakerThan(range)) {
-            range = partner;
-        }
+        slice.weakest[static_cast<std::size_t>(above - gaps.begin() - 1)].offer(partner);
     }
     return slice;
 }
@@ -341,11 +387,12 @@ PartnerSlice rateSlice(const FinderFilter& filter, const std::vector<std::int64_
 // help is dropped with a rating of 0). The kinds, and the partners of each
 // kind in slices, are rated side by side on the threads; the slices are then
 // put together, and the weakest of each range, carried down from the ranges
-// above, is the weakest that closes each gap.
+// above, is the weakest that closes each gap. A candidate that may not be its
+// own partner takes the next weakest when the weakest is itself.
 void pairKinds(std::vector<Candidate>& candidates, const std::vector<Kind>& kinds,
                const std::vector<PartnerGroup>& groups, const WeaponList& list,
-               const FinderFilter& partnerFilter, std::int32_t threshold, unsigned threads,
-               const StopToken& stop) {
+               const FinderFilter& partnerFilter, std::int32_t threshold, const OwnPartners& own,
+               unsigned threads, const StopToken& stop) {
     // Enough work items to keep every thread busy, none too short to pay for
     // its hand-out.
     constexpr std::size_t smallestSlice = 512;
@@ -368,35 +415,57 @@ void pairKinds(std::vector<Candidate>& candidates, const std::vector<Kind>& kind
 
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         PartnerSlice& all = rated[k * slices];
+        // The slices hold different groups, and so do the ranges.
         for (std::size_t s = 1; s < slices; ++s) {
             const PartnerSlice& slice = rated[k * slices + s];
-            all.best = std::max(all.best, slice.best);
+            // A slice's runner-up is never above its own best.
+            all.best.offer(slice.best.best, slice.best.group);
+            all.best.runnerUp = std::max(all.best.runnerUp, slice.best.runnerUp);
             for (std::size_t r = 0; r < all.weakest.size(); ++r) {
-                if (slice.weakest[r].isWeakerThan(all.weakest[r])) {
-                    all.weakest[r] = slice.weakest[r];
-                }
+                all.weakest[r].offer(slice.weakest[r].first);
+                all.weakest[r].offer(slice.weakest[r].second);
             }
         }
-        std::vector<Weakest>& weakest = all.weakest;
+        std::vector<TwoWeakest>& weakest = all.weakest;
         for (std::size_t j = weakest.size(); j-- > 1;) {
-            if (weakest[j].isWeakerThan(weakest[j - 1])) {
-                weakest[j - 1] = weakest[j];
-            }
+            weakest[j - 1].offer(weakest[j].first);
+            weakest[j - 1].offer(weakest[j].second);
         }
 
         const std::vector<std::int64_t>& gaps = kinds[k].gaps;
         for (const std::size_t c : kinds[k].candidates) {
             Candidate& candidate = candidates[c];
+            const std::size_t position = candidate.found.position;
             const auto gap =
                 std::lower_bound(gaps.begin(), gaps.end(), threshold - candidate.found.rating);
-            const Weakest& partner = weakest[static_cast<std::size_t>(gap - gaps.begin())];
+            const TwoWeakest& two = weakest[static_cast<std::size_t>(gap - gaps.begin())];
+            Weakest partner = two.first;
+            std::int64_t best = all.best.best;
+            // The group's other member stands in for the candidate itself.
+            PartnerGroup stand{};
+            if (partner.group != nullptr && partner.group->position == position &&
+                !own.mayPairWithItself(list.at(position), position)) {
+                partner = two.second;
+                if (two.first.group->before != nullptr) {
+                    stand = {two.first.group->before, two.first.group->beforePosition};
+                    const Weakest other{two.first.rating, &stand};
+                    if (other.isWeakerThan(partner)) {
+                        partner = other;
+                    }
+                }
+            }
+            if (all.best.group != nullptr && all.best.group->position == position &&
+                all.best.group->before == nullptr &&
+                !own.mayPairWithItself(list.at(position), position)) {
+                best = all.best.runnerUp;
+            }
             if (partner.group == nullptr) {
                 candidate.found.rating = 0;
                 continue;
             }
             candidate.partnerLow = partner.rating;
             candidate.partner = partner.group->weapon;
-            candidate.partnerHigh = all.best;
+            candidate.partnerHigh = best;
             candidate.found.rating += partner.rating;
         }
     }
@@ -468,7 +537,8 @@ std::vector<FinderResult> findForOneHand(const WeaponList& list, const Character
 std::vector<FinderResult> findForBothHands(const WeaponList& list, const CharacterProfile& profile,
                                            const CalcSettings& settings,
                                            const FinderCriteria& criteria, std::int32_t threshold,
-                                           FinderOrder order, const WorkThreads& threads) {
+                                           FinderOrder order, const WorkThreads& threads,
+                                           const OwnPartners& own) {
     const unsigned count = threadCount(threads);
     const StopToken& stop = threads.stop;
     const FinderFilter first(profile, criteria, 0, RatedHand::Primary, settings, nullptr);
@@ -531,7 +601,7 @@ std::vector<FinderResult> findForBothHands(const WeaponList& list, const Charact
                 groups = partnerGroups(joined(std::move(partnerParts)), list, count);
             }
         });
-        pairKinds(candidates, kinds, groups, list, partnerFilter, threshold, count, stop);
+        pairKinds(candidates, kinds, groups, list, partnerFilter, threshold, own, count, stop);
     }
     if (stop.stop_requested()) {
         return {};
@@ -577,7 +647,7 @@ std::vector<FinderResult> findForBothHands(const WeaponList& list, const Charact
 std::vector<FinderResult> runFinder(const WeaponList& list, const CharacterProfile& profile,
                                     const Weapon* primaryWeapon, const Weapon* offHandWeapon,
                                     const CalcSettings& settings, const FinderQuery& query,
-                                    const WorkThreads& threads) {
+                                    const WorkThreads& threads, const OwnPartners& own) {
     const FinderCriteria criteria = criteriaFor(query);
     switch (query.search) {
     case FinderSearch::PrimaryHand:
@@ -590,7 +660,12 @@ std::vector<FinderResult> runFinder(const WeaponList& list, const CharacterProfi
         break;
     }
     return findForBothHands(list, profile, settings, criteria, query.threshold, query.order,
-                            threads);
+                            threads, own);
+}
+
+bool OwnPartners::mayPairWithItself(const Weapon& weapon, std::size_t position) const {
+    return !weapon.lore &&
+           (ownedTwice.empty() || (position < ownedTwice.size() && ownedTwice[position]));
 }
 
 } // namespace hiltmark

@@ -42,6 +42,17 @@ FinderCriteria criteriaFor(const FinderQuery& query);
 // The sorter of an order.
 std::unique_ptr<ResultSorter> sorterFor(FinderOrder order);
 
+// Which weapons the both-hands search may pair with themselves. A LORE
+// weapon never: the game lets no one carry two. Any other may, unless the
+// search is limited to the weapons owned; then only one owned twice.
+struct OwnPartners {
+    // Empty: no limit. Otherwise, by the weapon's place in the list, whether
+    // it is owned twice or more.
+    std::vector<bool> ownedTwice;
+
+    bool mayPairWithItself(const Weapon& weapon, std::size_t position) const;
+};
+
 // Every weapon of the list that meets the criteria and rates at least minDpm
 // in the hand, with otherHandWeapon (or nothing) in the other hand.
 std::vector<FinderResult> findForOneHand(const WeaponList& list, const CharacterProfile& profile,
@@ -52,8 +63,9 @@ std::vector<FinderResult> findForOneHand(const WeaponList& list, const Character
 
 // Every weapon that reaches the threshold in the primary hand with the other
 // hand free, alone (a two-hander, or a one-hander that reaches it by itself)
-// or paired with the weakest one-handed off-hand partner that closes the gap.
-// A one-hander that rates 0 by itself never counts. The results come in the
+// or paired with the weakest one-handed off-hand partner that closes the gap,
+// itself only when own allows it. A one-hander that rates 0 by itself never
+// counts. The results come in the
 // order of the first pass (by rating alone, or by name); by rating they are
 // then ordered by the combined DPM.
 //
@@ -70,7 +82,8 @@ std::vector<FinderResult> findForOneHand(const WeaponList& list, const Character
 std::vector<FinderResult> findForBothHands(const WeaponList& list, const CharacterProfile& profile,
                                            const CalcSettings& settings,
                                            const FinderCriteria& criteria, std::int32_t threshold,
-                                           FinderOrder order, const WorkThreads& threads = {});
+                                           FinderOrder order, const WorkThreads& threads = {},
+                                           const OwnPartners& own = {});
 
 // The search the query asks for, with the main window's weapons: a primary-hand
 // search rates with the off-hand weapon in the other hand, an off-hand search
@@ -78,7 +91,7 @@ std::vector<FinderResult> findForBothHands(const WeaponList& list, const Charact
 std::vector<FinderResult> runFinder(const WeaponList& list, const CharacterProfile& profile,
                                     const Weapon* primaryWeapon, const Weapon* offHandWeapon,
                                     const CalcSettings& settings, const FinderQuery& query,
-                                    const WorkThreads& threads = {});
+                                    const WorkThreads& threads = {}, const OwnPartners& own = {});
 
 // Moves the finder's results out of a result list (they must all be
 // FinderResults).

@@ -1,7 +1,9 @@
 #include "ui/inventory_dialog.h"
 
+#include "data/names.h"
 #include "data/weapon_list.h"
 #include "data/weapon_origin.h"
+#include "import/inventory_choices.h"
 #include "tools/finder_candidates.h"
 #include "tools/owned_rating.h"
 #include "ui/artwork.h"
@@ -104,6 +106,9 @@ InventoryDialog::InventoryDialog(LoadedInventory& state, const CharacterProfile&
     m_ui->ownedList->setSortingEnabled(true);
     connect(m_ui->openButton, &QPushButton::clicked, this, &InventoryDialog::openFile);
     connect(m_ui->rereadButton, &QPushButton::clicked, this, &InventoryDialog::readAgain);
+    m_ui->handsButton->setToolTip(
+        QStringLiteral("Chooses the weapons worn in Primary and Secondary, and in the haste list "
+                       "the best haste item worn or carried"));
     connect(m_ui->handsButton, &QPushButton::clicked, this, [this] {
         m_handsRequested = true;
         accept();
@@ -176,25 +181,14 @@ void InventoryDialog::showState() {
     }
     m_ui->ownedList->setSortingEnabled(true);
     QStringList lines;
-    for (const InventoryProblem& problem : m_state.inventory.problems) {
-        lines.append(fromDataText(problemText(problem) + "; the line is left out."));
-    }
-    for (const std::string& name : match.ambiguousNames) {
-        lines.append(fromDataText("\"" + name +
-                                  "\": several weapons of the weapon file have this "
-                                  "name and none a server item number."));
-    }
-    for (const InventoryItem& item : match.missing) {
-        lines.append(fromDataText("\"" + item.name + "\" (server item " +
-                                  std::to_string(item.number) + ", " + item.location +
-                                  ") is a weapon the weapon file does not hold."));
-    }
-    if (!match.unknown.empty()) {
-        lines.append(fromDataText(unknownItemsText(match.unknown)));
+    for (const std::string& sentence : inventoryProblemSentences(m_state.inventory, match)) {
+        lines.append(fromDataText(sentence));
     }
     m_ui->problemsText->setPlainText(lines.join(QLatin1Char('\n')));
-    m_ui->handsButton->setEnabled(wornIn(match, "Primary") != nullptr ||
-                                  wornIn(match, "Secondary") != nullptr);
+    const std::vector<HasteItem> hasteItems = loadHasteItems(hasteFileName());
+    m_ui->handsButton->setEnabled(
+        wornIn(match, "Primary") != nullptr || wornIn(match, "Secondary") != nullptr ||
+        bestHasteItemAtHand(matchHasteItems(m_state.inventory, hasteItems), hasteItems));
 }
 
 } // namespace hiltmark::ui

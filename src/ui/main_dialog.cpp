@@ -465,39 +465,6 @@ void MainDialog::inventoryCommand() {
     }
 }
 
-void MainDialog::setHandsFromInventory() {
-    const InventoryMatch match = m_inventory.match();
-    auto indexOf = [](const QComboBox* box, const Weapon* weapon) {
-        return box->findData(QVariant::fromValue(reinterpret_cast<quintptr>(weapon)), weaponRole);
-    };
-    QStringList notOffered;
-    if (const OwnedWeapon* worn = wornIn(match, "Primary")) {
-        const int index = indexOf(m_ui->primaryCombo, worn->weapon);
-        if (index >= 0) {
-            m_ui->primaryCombo->setCurrentIndex(index);
-            onPrimaryChanged();
-        } else {
-            notOffered.append(fromDataText(worn->weapon->name));
-        }
-    }
-    if (const OwnedWeapon* worn = wornIn(match, "Secondary")) {
-        const int index = indexOf(m_ui->offCombo, worn->weapon);
-        if (index >= 0 && m_ui->offCombo->isEnabled()) {
-            m_ui->offCombo->setCurrentIndex(index);
-            onOffHandChanged();
-        } else {
-            notOffered.append(fromDataText(worn->weapon->name));
-        }
-    }
-    if (!notOffered.isEmpty()) {
-        showMessage(this,
-                    QStringLiteral("Not offered for its hand here (class, the list's restrictions "
-                                   "or the hand it takes): %1.")
-                        .arg(notOffered.join(QStringLiteral(", "))),
-                    MessageIcon::Information);
-    }
-}
-
 void MainDialog::reloadWeaponList(Refill refill) {
     // The selectors point into the list, so they are refilled before any
     // message box runs an event loop; the bad records are then shown in file

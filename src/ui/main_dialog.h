@@ -121,7 +121,8 @@ public:
     // one; its "Set hands" chooses the weapons worn in Primary and Secondary.
     void inventoryCommand();
     // Chooses in each hand's selector the weapon the inventory shows worn
-    // there; one a selector does not offer is named in a message.
+    // there, and in the haste selector the best haste item worn or carried;
+    // a weapon a selector does not offer is named in a message.
     void setHandsFromInventory();
     LoadedInventory& inventory() { return m_inventory; }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +46,28 @@ inline CliRun runCommandLine(const std::vector<std::string>& arguments) {
 
 // A data folder with a few weapons and haste items, and the command line run
 // in-process against it.
+// Sets $COLUMNS, the width of output to no terminal, while it lives.
+class ScopedColumns {
+public:
+    explicit ScopedColumns(const std::string& columns) { set(columns.c_str()); }
+    ~ScopedColumns() { set(nullptr); }
+    ScopedColumns(const ScopedColumns&) = delete;
+    ScopedColumns& operator=(const ScopedColumns&) = delete;
+
+private:
+    static void set(const char* value) {
+#if defined(_WIN32)
+        _putenv_s("COLUMNS", value != nullptr ? value : "");
+#else
+        if (value != nullptr) {
+            setenv("COLUMNS", value, 1);
+        } else {
+            unsetenv("COLUMNS");
+        }
+#endif
+    }
+};
+
 class CliTest : public ::testing::Test {
 protected:
     using Run = CliRun;

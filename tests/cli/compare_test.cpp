@@ -137,6 +137,7 @@ TEST_F(CompareVerbTest, JsonSetsTheLogBesideTheModel) {
 }
 
 TEST_F(CompareVerbTest, TextShowsTheTableAndTheNotes) {
+    const ScopedColumns wide("1000");
     const Run r = compare(steadyLog());
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Character: Warrior, level 60, base STR 200, haste -- None --\n"
@@ -157,6 +158,25 @@ TEST_F(CompareVerbTest, TextShowsTheTableAndTheNotes) {
         << r.out;
     EXPECT_NE(r.out.find("  Too small a sample: 3 landed hits"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("one-second resolution"), std::string::npos) << r.out;
+}
+
+TEST_F(CompareVerbTest, TheTextWrapsToTheWidth) {
+    const ScopedColumns columns("72");
+    const Run r = compare(steadyLog());
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream in(r.out);
+    std::string joined;
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_LE(line.size(), 72u) << line;
+        joined += (line.starts_with("    ") ? line.substr(3) : "\n" + line);
+    }
+    // A note goes on four blanks in, the table's rows keep their figures.
+    EXPECT_NE(joined.find("\n  33 landed hits of 46 swings (13 missed or avoided). Fights: 1, of "
+                          "which 1 lasted at least 30 s."),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\n  rounds per minute +20\\.00 +[0-9.]+")))
+        << r.out;
 }
 
 TEST_F(CompareVerbTest, ErrorsNameWhatIsWrong) {
@@ -203,6 +223,7 @@ TEST_F(CompareVerbTest, ErrorsNameWhatIsWrong) {
 // The shared real logs: the Shadow Knight's fight and the monk's two
 // extracts, counted as the collector counted them.
 TEST_F(CompareVerbTest, TheRealLogs) {
+    const ScopedColumns wide("1000"); // each row on one line
     const std::string knight = sharedDataFile("logs/p99_2022-12-19_velious_sk_fight.txt");
     const std::string monk1 =
         sharedDataFile("logs/p99_2025-01-01_derakor_monk_part1_lines330-1120.txt");

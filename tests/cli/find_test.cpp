@@ -113,6 +113,27 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+TEST_F(FindTest, TheSwitchesLeaveOutWhatTheySay) {
+    // Said by name, not against the search itself, which the other tests
+    // run for the same figures.
+    const std::vector<std::string> all = {"--primary-at-least", "0", "--sort", "alpha"};
+    auto names = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), all.begin(), all.end());
+        const Run r = find(arguments);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return "\n" + r.out;
+    };
+    const std::string plain = names({});
+    EXPECT_NE(plain.find("\nGreat Maul - "), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\nIron Longsword - "), std::string::npos) << plain;
+    const std::string noDrop = names({"--eliminate-no-drop"});
+    EXPECT_EQ(noDrop.find("Great Maul"), std::string::npos) << noDrop;
+    EXPECT_NE(noDrop.find("\nIron Longsword - "), std::string::npos) << noDrop;
+    const std::string magic = names({"--eliminate-non-magic"});
+    EXPECT_EQ(magic.find("Iron Longsword"), std::string::npos) << magic;
+    EXPECT_NE(magic.find("\nRuned Broadsword - "), std::string::npos) << magic;
+}
+
 TEST_F(FindTest, PrintsTheFindersLinesForTheSameCriteriaInEverySearch) {
     const std::int64_t best = bestOneHanderAlone();
     ASSERT_GT(best, 0);

@@ -90,6 +90,23 @@ TEST(HelpTest, RequiredAndExclusiveOptionsAreSaidInWords) {
     EXPECT_NE(rate.out.find("  --level N "), std::string::npos) << rate.out;
 }
 
+TEST(HelpTest, TheSplitHelpLinesAsTheyRead) {
+    // At 80 columns: the short form of --help, "Required" on the log and on
+    // --name, each description in the column after the longest label, and
+    // lines that use the width.
+    const ScopedColumns columns("80");
+    const std::vector<std::string> lines = linesOf(runCommandLine({"split", "--help"}).out);
+    for (const char* expected :
+         {"  LOG                    The combat log. Required",
+          "  -h, --help             Print this help message and exit",
+          "  --name NAME            The character's name exactly as the log writes it,",
+          "                         letter case included; it tells the character's critical",
+          "                         hits. Required"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    }
+    EXPECT_EQ(runCommandLine({"split", "-h"}).code, 0);
+}
+
 TEST(HelpTest, TheFightOptionsSayTheirDefaults) {
     // Wrapped to the width, a description is one text again once its lines
     // are joined.

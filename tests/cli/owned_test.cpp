@@ -63,14 +63,12 @@ TEST_F(OwnedTest, ListsTheOwnedWeaponsWithPlaceRatingAndSourceAndWarnsOfTheRest)
     EXPECT_NE(r.err.find(inventory + ", line 6: has 1 column where a slot has 5"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("\"Club\" (server item 6001, General2) is a weapon the weapon file does "
-                         "not hold."),
+    // Only the weapon the file lacks is news, by name; the cap is no weapon.
+    EXPECT_NE(r.err.find(inventory +
+                         ", 1 weapon owned is not in the weapon file: \"Club\" (General2).\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(
-        r.err.find("1 item is neither a weapon of the weapon file nor known to its sources: 1001."),
-        std::string::npos)
-        << r.err;
+    EXPECT_EQ(r.err.find("1001"), std::string::npos) << r.err;
     EXPECT_EQ(readBytes(dir.file(weaponFileName())), weaponFileBytes);
 }
 
@@ -106,7 +104,6 @@ TEST_F(OwnedTest, JsonGivesEachOwnedWeaponAndWhatWasLeftOut) {
     EXPECT_GT(json["owned"][3]["primaryDpm"].get<int>(), 0);
     EXPECT_EQ(json["owned"][0]["sold"], nlohmann::json::array({"North Qeynos"}));
     EXPECT_EQ(json["missing"][0]["number"], 6001);
-    EXPECT_EQ(json["unknownNumbers"], nlohmann::json::array({1001}));
     EXPECT_EQ(json["skippedLines"][0]["line"], 6);
 }
 
@@ -187,7 +184,8 @@ TEST_F(OwnedTest, RateSetsTheHandsTheOptionsLeaveOpenFromTheInventory) {
         run({"rate", "--class", "Warrior", "--inventory", inventory, "--primary", "Great Maul"});
     ASSERT_EQ(typed.code, 0) << typed.err;
     EXPECT_EQ(fieldOf(typed.out, "Name:", 0), "Great Maul");
-    EXPECT_NE(typed.err.find("the weapon in Secondary is left out: the off hand is not free"),
+    EXPECT_NE(typed.err.find(inventory + ": The weapon in Secondary, \"Left Dirk\", is left "
+                                         "out: the off hand is not free for it.\n"),
               std::string::npos)
         << typed.err;
     // What the window's selectors would not offer is left out as there.
@@ -197,12 +195,35 @@ TEST_F(OwnedTest, RateSetsTheHandsTheOptionsLeaveOpenFromTheInventory) {
     const Run rogue = run({"rate", "--class", "Rogue", "--inventory", warriors});
     ASSERT_EQ(rogue.code, 0) << rogue.err;
     EXPECT_EQ(fieldOf(rogue.out, "Name:", 0), "");
-    EXPECT_NE(rogue.err.find("the weapon in Primary is left out: a Rogue cannot use it "
-                             "(--any-class lists it)."),
+    EXPECT_NE(rogue.err.find("The weapon in Primary, \"Warrior Blade\", is left out: a Rogue "
+                             "cannot use it (--any-class lists it)."),
               std::string::npos)
         << rogue.err;
     const Run anyClass = run({"rate", "--class", "Rogue", "--inventory", warriors, "--any-class"});
     EXPECT_EQ(fieldOf(anyClass.out, "Name:", 0), "Warrior Blade") << anyClass.err;
+}
+
+TEST_F(OwnedTest, RateTakesTheBestHasteItemAtHandUnlessHasteIsTyped) {
+    // The import's haste file knows items by number; a hand-made one by name.
+    const HasteItem flames{"Cloak of Flames", 0.36, "BACK slot, server item 11621"};
+    const HasteItem band{"Windrunner Band", 0.1255, ""};
+    const HasteItem banked{"Journeyman's Boots", 0.41, "server item 2300"};
+    const HasteItem* items[] = {&band, &flames, &banked};
+    ASSERT_TRUE(saveHasteItems(dir.file(hasteFileName()), items).ok);
+    writeBytes(inventory, "Location\tName\tID\tCount\tSlots\r\n"
+                          "Primary\tIron Longsword\t5350\t1\t0\r\n"
+                          "Back\tCloak of Flames (worn)\t11621\t1\t0\r\n"
+                          "Fingers\tWindrunner Band\t4242\t1\t0\r\n"
+                          "Bank1\tJourneyman's Boots\t2300\t1\t0\r\n");
+    const Run r = run({"rate", "--class", "Warrior", "--inventory", inventory, "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const nlohmann::json json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["profile"]["hasteItem"], "Cloak of Flames") << r.out;
+    const Run typed =
+        run({"rate", "--class", "Warrior", "--inventory", inventory, "--haste", "none", "--json"});
+    ASSERT_EQ(typed.code, 0) << typed.err;
+    EXPECT_EQ(nlohmann::json::parse(typed.out)["profile"]["hasteItem"], "");
 }
 
 TEST_F(OwnedTest, WhatIsNoInventoryFileIsRefusedWithItsNameAndReason) {

@@ -210,8 +210,8 @@ TEST_F(RateTermsTest, EachNextPointIsWhatASecondRateWithThePointGives) {
         // The cloak's 15 % is the worn haste that counts.
         {"primary", 0, "wornHaste", with("--haste", "16")},
         {"offHand", 0, "wornHaste", with("--haste", "16")},
-        {"primary", 1, "str", with("--str", "160")},
-        {"offHand", 1, "str", with("--str", "160")},
+        {"primary", 1, "str", with("--str", "151")},
+        {"offHand", 1, "str", with("--str", "151")},
         {"primary", 2, "level", with("--level", "51")},
         {"offHand", 2, "level", with("--level", "51")},
         // Both hands are 1H Slash, so the skill raises both.
@@ -237,9 +237,10 @@ TEST_F(RateTermsTest, EachNextPointIsWhatASecondRateWithThePointGives) {
     EXPECT_EQ(now["primary"]["nextPoints"][0]["from"], 0.15);
     EXPECT_EQ(now["primary"]["nextPoints"][3]["text"], "+1 One Hand Slash skill (150 to 151)");
 
-    // No next level past 60, no skill point above the cap.
+    // No next level past 65, the highest --level takes; no skill point above
+    // the cap.
     const json top =
-        rateJson({"--class", "Ranger", "--level", "60", "--primary", "Iron Longsword"});
+        rateJson({"--class", "Ranger", "--level", "65", "--primary", "Iron Longsword"});
     for (const std::size_t i : {2, 3}) {
         const json& point = top["primary"]["nextPoints"][i];
         EXPECT_EQ(point["applies"], false) << point;
@@ -265,6 +266,37 @@ TEST_F(RateTermsTest, ANameTypedInUtf8FindsItsWeaponOfTheWesternWindowsSet) {
                                       "e");
 }
 
+TEST_F(RateTermsTest, ExplainWrapsToTheWidthWithEachFigureOnItsTermsFirstLine) {
+    for (const std::size_t width : {80u, 60u}) {
+        const ScopedColumns columns(std::to_string(width));
+        const Run r =
+            run({"rate", "--class", "Rogue", "--level", "60", "--haste", "Windrunner Band",
+                 "--primary", "Vyer\x92s \x80 Stiletto", "--off", "Iron Longsword", "--explain"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<std::string> lines;
+        std::istringstream in(r.out);
+        std::size_t longest = 0;
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_LE(line.size(), width) << line;
+            longest = std::max(longest, line.size());
+            lines.push_back(line);
+        }
+        // The width is used, not a narrower one.
+        EXPECT_GT(longest, width - 8) << r.out;
+        // "Worn haste from the haste item Windrunner Band (only the largest
+        // worn haste counts)": its figure ends the first line, the rest of
+        // the text follows two blanks further in.
+        const auto term = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.starts_with("      Worn haste from the haste item");
+        });
+        ASSERT_NE(term, lines.end()) << r.out;
+        EXPECT_TRUE(term->ends_with(" 12.5 %")) << *term;
+        ASSERT_NE(term + 1, lines.end());
+        EXPECT_TRUE((term + 1)->starts_with("        ") && (term + 1)->ends_with("counts)"))
+            << *(term + 1);
+    }
+}
+
 TEST_F(RateTermsTest, ExplainPrintsTheWindowsBreakdownAfterTheFigures) {
     const std::vector<std::string> arguments = {"rate",
                                                 "--class",
@@ -277,6 +309,8 @@ TEST_F(RateTermsTest, ExplainPrintsTheWindowsBreakdownAfterTheFigures) {
                                                 "Vyer\x92s \x80 Stiletto",
                                                 "--off",
                                                 "Iron Longsword"};
+    // Wide enough that no term wraps.
+    const ScopedColumns wide("1000");
     const Run plain = run(arguments);
     std::vector<std::string> explaining = arguments;
     explaining.push_back("--explain");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #if !defined(_WIN32)
@@ -437,6 +438,41 @@ TEST_F(RateTest, DataFilesComeFromTheWorkingDirectoryOrTheOptions) {
     const Run noHaste = run({"rate", "--data-dir", "/no/such/folder", "--haste", "Cloak"}, false);
     EXPECT_EQ(noHaste.code, 1);
     EXPECT_NE(noHaste.err.find("cannot read the haste item file"), std::string::npos);
+}
+
+TEST_F(RateTest, WithoutDataFilesHereTheWindowsDataFolderIsRead) {
+    const char* const saved = std::getenv("HILTMARK_HOME");
+    const std::string before = saved != nullptr ? saved : "";
+    auto setHome = [](const std::string& value) {
+#if defined(_WIN32)
+        _putenv_s("HILTMARK_HOME", value.c_str());
+#else
+        setenv("HILTMARK_HOME", value.c_str(), 1);
+#endif
+    };
+    TempDir empty;
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(empty.path());
+    setHome(dir.path().string());
+    const Run window =
+        run({"rate", "--primary", "Iron Longsword", "--haste", "Windrunner Band"}, false);
+    // Files here win, and a window folder never made is not looked in.
+    writeBytes(empty.file(hasteFileName()), "");
+    const Run here = run({"rate", "--primary", "Iron Longsword"}, false);
+    std::filesystem::remove(empty.file(hasteFileName()));
+    setHome(empty.file("never made"));
+    const Run none = run({"rate", "--primary", "Iron Longsword"}, false);
+    std::filesystem::current_path(was);
+    setHome(before);
+
+    EXPECT_EQ(window.code, 0) << window.err;
+    EXPECT_EQ(fieldOf(window.out, "Name:", 0), "Iron Longsword");
+    EXPECT_EQ(here.code, 1);
+    EXPECT_EQ(here.err, "hiltmark-cli rate: cannot read the weapon file \"" + weaponFileName() +
+                            "\": " + systemErrorText(ENOENT) + ".\n");
+    EXPECT_EQ(none.err, here.err);
+    const std::string help = run({"rate", "--help"}, false).out;
+    EXPECT_NE(help.find("window's"), std::string::npos) << help;
 }
 
 TEST_F(RateTest, ABadWeaponRecordIsReportedAndTheRestIsRead) {

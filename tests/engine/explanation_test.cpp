@@ -44,7 +44,7 @@ TEST_F(NextPointTest, EachPointIsTheChangeOfASecondRating) {
     };
     const Row rows[] = {
         {NextPoint::WornHaste, true, [](CharacterProfile& p, Weapon&, Weapon&) { p.haste = 0.01; }},
-        {NextPoint::Str, true, [](CharacterProfile& p, Weapon&, Weapon&) { p.str = 210; }},
+        {NextPoint::Str, true, [](CharacterProfile& p, Weapon&, Weapon&) { p.str = 201; }},
         {NextPoint::Level, false, [](CharacterProfile& p, Weapon&, Weapon&) { p.level = 60; }},
         {NextPoint::WeaponSkill, true,
          [](CharacterProfile& p, Weapon&, Weapon&) {
@@ -83,9 +83,9 @@ TEST_F(NextPointTest, EachPointIsTheChangeOfASecondRating) {
     EXPECT_NEAR(damage.totalDpm, damage.handDpm, 1e-9); // the off hand does not read damage
     EXPECT_EQ(damage.from, 20);
     EXPECT_EQ(damage.to, 21);
-    // Ten STR add 2 to the largest hit of either hand: 0.2 on each mean.
+    // One STR adds 0.2 to the largest hit of either hand: 0.02 on each mean.
     const NextPointWorth& str = pointOf(x.primaryNext, NextPoint::Str);
-    EXPECT_NEAR(str.handDpm, 0.2 * swingFactor, 1e-9);
+    EXPECT_NEAR(str.handDpm, 0.02 * swingFactor, 1e-9);
     EXPECT_GT(str.totalDpm, str.handDpm);
     // One percent of haste: 1 % more swings in both hands.
     const NextPointWorth& haste = pointOf(x.primaryNext, NextPoint::WornHaste);
@@ -114,7 +114,7 @@ TEST_F(NextPointTest, HasteAboveTheOneThatCounts) {
 }
 
 TEST_F(NextPointTest, PointsThatDoNotApply) {
-    warrior.level = 60;
+    warrior.level = 65;
     warrior.setUnmaxedSkill(WeaponSkill::SkillOneHandSlash, 0); // at its cap
     const HandsExplanation x =
         explainHands(HandChoice::holding(sword), HandChoice::noChoice(), warrior, CalcSettings{});
@@ -125,13 +125,13 @@ TEST_F(NextPointTest, PointsThatDoNotApply) {
     EXPECT_FALSE(pointOf(x.offHandNext, NextPoint::WeaponDamage).applies);
     EXPECT_TRUE(pointOf(x.offHandNext, NextPoint::WornHaste).applies);
     EXPECT_EQ(describeNextPoint(pointOf(x.primaryNext, NextPoint::Level), x.primary),
-              "+1 level (60 is the highest)");
+              "+1 level (65 is the highest)");
     EXPECT_EQ(describeNextPoint(pointOf(x.primaryNext, NextPoint::WeaponSkill), x.primary),
               "+1 One Hand Slash skill (at its cap)");
 
     // A hand that does no damage has no figures to go from: a Warrior's bare
     // hand, a weapon that cannot swing, nothing chosen. Its points are named
-    // without the rating's zeros (never "+10 STR (0 to 10)" for STR 200).
+    // without the rating's zeros (never "+1 STR (0 to 1)" for STR 200).
     warrior.haste = 0.21;
     Weapon stuck = weaponOf(WeaponType::OneHandSlash, 20, 0);
     const struct {
@@ -148,7 +148,7 @@ TEST_F(NextPointTest, PointsThatDoNotApply) {
             EXPECT_FALSE(worth.applies);
             texts.push_back(describeNextPoint(worth, u.primary));
         }
-        EXPECT_EQ(texts, (std::vector<std::string>{"+1 % worn haste", "+10 STR", "+1 level",
+        EXPECT_EQ(texts, (std::vector<std::string>{"+1 % worn haste", "+1 STR", "+1 level",
                                                    "+1 weapon skill", c.damage}));
     }
 

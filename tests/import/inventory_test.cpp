@@ -1,9 +1,11 @@
+#include "data/line_reader.h"
 #include "data/temp_dir.h"
 #include "import/inventory.h"
 #include "inventory_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,7 +82,15 @@ TEST(InventoryFile, SlotNames) {
         {"Held-Slot2", ItemPlace::Cursor},
         {"Bank16-Slot1", ItemPlace::Bank},
         {"SharedBank2", ItemPlace::SharedBank},
+        {"Fingers", ItemPlace::Worn},
+        {"Ears", ItemPlace::Worn},
+        {"Wrist2", ItemPlace::Worn},
         {"General", std::nullopt},
+        {"General1Foo", std::nullopt},
+        {"HeldX", std::nullopt},
+        {"Bank3x", std::nullopt},
+        {"SharedBank", std::nullopt},
+        {"General-Coin", std::nullopt},
         {"Bank1-Slot", std::nullopt},
         {"Bank1-Slot2x", std::nullopt},
         {"primary", std::nullopt},
@@ -101,6 +111,15 @@ TEST(InventoryFile, WhatIsNoInventoryFileIsRefusedWithItsNameAndWhy) {
                                    "does not begin with the column \"Location\".");
         EXPECT_TRUE(inventory.items.empty());
     }
+    // Held to the data files' limit: a file of 9 million slots is no inventory.
+    test::TempDir dir;
+    const std::string huge = dir.file("Huge-Inventory.txt");
+    test::writeBytes(huge, "Location\tName\tID\tCount\tSlots\n");
+    std::filesystem::resize_file(huge, dataFileSizeLimit + 1);
+    const Inventory tooLarge = readInventoryFile(huge);
+    EXPECT_FALSE(tooLarge.ok);
+    EXPECT_EQ(tooLarge.error,
+              "Cannot open the inventory file " + huge + ": it is larger than 64 MiB.");
     const Inventory missing = readInventoryFile("/no/such/folder/Bob-Inventory.txt");
     EXPECT_FALSE(missing.ok);
     EXPECT_TRUE(missing.error.starts_with(
@@ -116,12 +135,20 @@ TEST(InventoryFile, MalformedLinesAreReportedByNumberAndSkipped) {
                                                   "Head\tCloth Cap\t1001\t-1\t0\n"
                                                   "Range\tMystery\t0\t1\t0\n"
                                                   "\n"
-                                                  "General1-Slot1\tRusty Short Sword\t5013\t1\t0",
+                                                  "General1-Slot1\tRusty Short Sword\t5013\t1\t0\n"
+                                                  "Fingers\tGold Ring\t1500\t1\t0\n"
+                                                  "Fingers\tSilver Ring\t1501\t1\t0\n"
+                                                  "General-Coin\tCurrency\t0\t12\n"
+                                                  "Bank-Coin\t\t0\t3\t0\n"
+                                                  "Pocket2\tEmpty\t0\t0\t0\n"
+                                                  "General2\t" +
+                                                      std::string(4100, 'x') + "\t5\t1\t0",
                                                   "Bob-Inventory.txt");
     ASSERT_TRUE(inventory.ok);
-    ASSERT_EQ(inventory.items.size(), 1u);
+    ASSERT_EQ(inventory.items.size(), 3u);
     EXPECT_EQ(inventory.items[0].number, 5013);
     EXPECT_EQ(inventory.items[0].line, 8u);
+    EXPECT_EQ(inventory.items[2].location, "Fingers");
     std::vector<std::string> problems;
     for (const InventoryProblem& p : inventory.problems) {
         problems.push_back(problemText(p));
@@ -132,7 +159,8 @@ TEST(InventoryFile, MalformedLinesAreReportedByNumberAndSkipped) {
                   "line 3: \"Pocket\" is not a slot of the inventory",
                   "line 4: the item number or the count is not a whole number",
                   "line 5: the item number or the count is not a whole number",
-                  "line 6: holds an item without a name or number"}));
+                  "line 6: holds an item without a name or number",
+                  "line 14: is longer than 4,096 bytes, which no slot line comes near"}));
 }
 
 TEST(InventoryMatch, ByNumberThenUniqueNameWithAmbiguousAndMissingReported) {
@@ -151,18 +179,6 @@ TEST(InventoryMatch, ByNumberThenUniqueNameWithAmbiguousAndMissingReported) {
     EXPECT_EQ(match.ambiguousNames, std::vector<std::string>{"Dwarven Axe"});
     ASSERT_EQ(match.missing.size(), 1u);
     EXPECT_EQ(match.missing[0].name, "Jagged Blade of Mourning");
-    std::vector<long long> unknown;
-    for (const InventoryItem& item : match.unknown) {
-        unknown.push_back(item.number);
-    }
-    EXPECT_EQ(unknown, (std::vector<long long>{1001, 17005, 17880, 5300}));
-    EXPECT_EQ(unknownItemsText(match.unknown),
-              "4 items are neither weapons of the weapon file nor known to its sources: 1001, "
-              "17005, 17880, 5300.");
-    EXPECT_EQ(unknownItemsText({match.unknown[0]}),
-              "1 item is neither a weapon of the weapon file nor known to its sources: 1001.");
-    EXPECT_EQ(unknownItemsText({}), "");
-
     ASSERT_NE(wornIn(match, "Primary"), nullptr);
     EXPECT_EQ(wornIn(match, "Primary")->weapon, &list.at(0));
     EXPECT_EQ(wornIn(match, "Secondary")->weapon, &list.at(1));
@@ -177,7 +193,6 @@ TEST(InventoryMatch, ANameIsNoFallbackForAWeaponWithAnotherNumber) {
     EXPECT_TRUE(match.owned.empty());
     EXPECT_TRUE(match.ambiguousNames.empty());
     EXPECT_TRUE(match.missing.empty());
-    EXPECT_EQ(match.unknown.size(), inventory.items.size());
 }
 
 TEST(OwnedWeapons, TheScopeTakesTheBankOnlyWhenAsked) {

@@ -48,7 +48,8 @@ TEST(ItemSources, ZonesByLongNameAndTheEarliestEraOfAWeaponType) {
                                        "1\tnowhere\tloot\n"
                                        "2\ttutorial\tloot\n"
                                        "2\tchardok\tquest\n"
-                                       "3\tqeynos2\tmerchant\n",
+                                       "3\tqeynos2\tmerchant\n"
+                                       "1\tNULL\tmerchant\n",
                                        imported, error))
         << error;
     ASSERT_TRUE(imported.hasSources);
@@ -64,10 +65,13 @@ TEST(ItemSources, ZonesByLongNameAndTheEarliestEraOfAWeaponType) {
     ASSERT_NE(staff, nullptr);
     EXPECT_EQ(staff->era, Era::Unknown);
     EXPECT_EQ(staff->drops, std::vector<std::string>{"The Tutorial"});
-    ASSERT_EQ(imported.reports.size(), 1u);
+    // A row without a zone is left out, not kept with an empty name.
+    ASSERT_EQ(imported.reports.size(), 2u);
     EXPECT_EQ(reportText(imported.reports[0]),
               "Item source table, line 8: \"how\" is \"quest\", neither \"loot\" nor "
               "\"merchant\"; the row is left out.");
+    EXPECT_EQ(reportText(imported.reports[1]),
+              "Item source table, line 10: has no value in \"zone\"; the row is left out.");
 }
 
 TEST(ItemSources, ATableWithoutItsColumnsIsRefused) {

@@ -122,6 +122,43 @@ TEST_F(LimitedFinder, TheBestPairFromTheBagsPairsOwnedWeaponsOnly) {
     EXPECT_EQ(test::findResult(banked, "Sword")->partnerHigh, big);
 }
 
+TEST_F(LimitedFinder, AWeaponIsItsOwnPartnerOnlyWhenOwnedTwiceAndALoreOneNever) {
+    query.search = FinderSearch::BothHands;
+    const std::int64_t sword = truncateDpm(test::dpmOf(list.at(0), profile, true, settings));
+    const std::int64_t itself =
+        truncateDpm(test::dpmOf(list.at(0), profile, false, settings, &list.at(0)));
+    query.threshold = static_cast<std::int32_t>(sword + itself);
+    const CandidateLimits bags{Era::Unknown, OwnedScope::AtHand};
+    // Worn once, with nothing else at hand that closes the gap: no pair.
+    EXPECT_EQ(test::findResult(find(bags), "Sword"), nullptr);
+    owned.push_back({&list.at(0), "General2", ItemPlace::Carried, 10});
+    const auto twiceFound = find(bags);
+    const FinderResult* twice = test::findResult(twiceFound, "Sword");
+    ASSERT_NE(twice, nullptr);
+    EXPECT_EQ(finderLine(*twice, query.search),
+              "Sword/Sword or better: " + std::to_string(sword + itself) + "-" +
+                  std::to_string(sword + itself));
+    // A second in the bank is not at hand.
+    owned.back().place = ItemPlace::Bank;
+    EXPECT_EQ(test::findResult(find(bags), "Sword"), nullptr);
+    EXPECT_NE(test::findResult(find({Era::Unknown, OwnedScope::AlsoBank}), "Sword"), nullptr);
+
+    // No one carries two of a LORE weapon, owned or not.
+    std::vector<Weapon> weapons;
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        weapons.push_back(list.at(i));
+    }
+    weapons[0].lore = true;
+    list = test::listOf(weapons);
+    owned = {{&list.at(0), "Primary", ItemPlace::Worn, 2},
+             {&list.at(0), "Bank2", ItemPlace::Bank, 10}};
+    EXPECT_EQ(test::findResult(find({Era::Unknown, OwnedScope::AlsoBank}), "Sword"), nullptr);
+    const auto anyFound = find({});
+    const FinderResult* free = test::findResult(anyFound, "Sword");
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(free->partnerName, "Big Knife");
+}
+
 TEST_F(LimitedFinder, WhereAWeaponLiesAndComesFrom) {
     owned.push_back({&list.at(0), "Bank2", ItemPlace::Bank, 21});
     EXPECT_EQ(whereText(list.at(0), sources, owned),

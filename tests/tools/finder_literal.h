@@ -18,7 +18,7 @@ namespace hiltmark::test {
 inline std::vector<FinderResult>
 findForBothHandsLiterally(const WeaponList& list, const CharacterProfile& profile,
                           const CalcSettings& settings, const FinderCriteria& criteria,
-                          std::int32_t threshold, FinderOrder order) {
+                          std::int32_t threshold, FinderOrder order, const OwnPartners& own = {}) {
     FinderFilter first(profile, criteria, 0, RatedHand::Primary, settings, nullptr);
     ResultList firstPass;
     filterAndSort(list, first, sorterFor(order).get(), firstPass);
@@ -40,6 +40,15 @@ findForBothHandsLiterally(const WeaponList& list, const CharacterProfile& profil
                             RatedHand::Off, settings, candidate.weapon);
         ResultList partners;
         filterAndSort(list, second, &byRating, partners);
+        std::size_t position = 0;
+        while (&list.at(position) != candidate.weapon) {
+            ++position;
+        }
+        if (!own.mayPairWithItself(*candidate.weapon, position)) {
+            std::erase_if(partners, [&](const std::unique_ptr<WeaponResult>& p) {
+                return p->weapon == candidate.weapon;
+            });
+        }
         if (partners.empty()) {
             candidate.rating = 0;
             continue;

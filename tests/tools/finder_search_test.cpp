@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -94,6 +95,71 @@ TEST_F(OneHandSearch, EmptyThresholdListsWhatTheRestrictionsLeaveInTheChosenOrde
     open.restrictToActive = open.restrictToUnsuppressed = open.restrictToClass = false;
     EXPECT_EQ(namesOf(find(FinderSearch::OffHand, FinderOrder::Alpha, open)),
               (Names{"Broadsword", "Cleric Mace", "Hidden Blade", "Old Blade", "Parrying Bar"}));
+}
+
+TEST(OneHandSearchOrder, EqualRatingsKeepTheListsOrderOnAnyThreads) {
+    // Enough weapons for the sort to be cut into slices, in five ratings.
+    std::vector<Weapon> weapons;
+    for (int i = 0; i < 20000; ++i) {
+        weapons.push_back(weapon("W" + std::to_string(i), WeaponType::OneHandSlash, 5 + i % 5, 30));
+    }
+    const WeaponList list = test::listOf(weapons);
+    FinderQuery query;
+    for (const unsigned threads : {1u, 6u}) {
+        const auto found =
+            runFinder(list, warrior(), nullptr, nullptr, {}, query, WorkThreads{threads, {}});
+        ASSERT_EQ(found.size(), weapons.size());
+        for (std::size_t i = 1; i < found.size(); ++i) {
+            const int before = std::stoi(found[i - 1].weapon->name.substr(1));
+            const int after = std::stoi(found[i].weapon->name.substr(1));
+            ASSERT_TRUE(found[i - 1].rating > found[i].rating ||
+                        (found[i - 1].rating == found[i].rating && before < after))
+                << threads << " threads, at " << i;
+        }
+    }
+}
+
+// The threads of this process; nothing where the system does not list them.
+std::optional<std::size_t> processThreads() {
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+    // Under Wine or node, /proc is the host's, not this program's.
+    return std::nullopt;
+#else
+    std::error_code ec;
+    std::filesystem::directory_iterator tasks("/proc/self/task", ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator()));
+#endif
+}
+
+// A search on four threads starts the three helpers that share its work (they
+// are kept for the next search), so afterwards the process runs at least four
+// threads. Each test runs in a process of its own under ctest.
+void expectWorkShared(FinderSearch search) {
+    if (!processThreads()) {
+        GTEST_SKIP() << "the system does not list a process's threads";
+    }
+    std::vector<Weapon> weapons;
+    for (int i = 0; i < 20000; ++i) {
+        weapons.push_back(weapon("W" + std::to_string(i), WeaponType::OneHandSlash, 5 + i % 5, 30));
+    }
+    const WeaponList list = test::listOf(weapons);
+    FinderQuery query;
+    query.search = search;
+    query.threshold = search == FinderSearch::BothHands ? 400 : 0;
+    EXPECT_FALSE(
+        runFinder(list, warrior(), nullptr, nullptr, {}, query, WorkThreads{4, {}}).empty());
+    EXPECT_GE(processThreads().value_or(0), 4u);
+}
+
+TEST(FinderThreads, TheOneHandSearchSharesItsWork) {
+    expectWorkShared(FinderSearch::PrimaryHand);
+}
+
+TEST(FinderThreads, TheBothHandsSearchSharesItsWork) {
+    expectWorkShared(FinderSearch::BothHands);
 }
 
 TEST_F(OneHandSearch, NoTypeTickedFindsNothing) {
@@ -301,6 +367,7 @@ Weapon randomWeapon(std::mt19937& rng, int index) {
     w.magic = chance(0.5);
     w.noLongerDropped = chance(0.1);
     w.suppress = chance(0.1);
+    w.lore = chance(0.2);
     return w;
 }
 
@@ -362,7 +429,21 @@ TEST(BothHandsSearch, GivesTheLiteralResultsOnRandomLists) {
         for (int i = 0; i < count; ++i) {
             weapons.push_back(randomWeapon(rng, i));
         }
+        // Copies under another name rate alike: a candidate barred from
+        // itself still has its copy.
+        for (int copies = round % 3 == 0 ? count / 4 : 0; copies > 0; --copies) {
+            Weapon copy = weapons[rng() % weapons.size()];
+            copy.name += "'";
+            weapons.insert(weapons.begin() + static_cast<long>(rng() % (weapons.size() + 1)), copy);
+        }
         const WeaponList list = test::listOf(weapons);
+        // Every other round is limited to weapons owned, some of them twice.
+        OwnPartners own;
+        if (round % 2 == 1) {
+            for (std::size_t i = 0; i < list.count(); ++i) {
+                own.ownedTwice.push_back(rng() % 2 == 0);
+            }
+        }
 
         CharacterProfile profile;
         profile.classBit = classes[rng() % 7];
@@ -395,10 +476,10 @@ TEST(BothHandsSearch, GivesTheLiteralResultsOnRandomLists) {
                 SCOPED_TRACE(::testing::Message() << "round " << round << " threshold " << threshold
                                                   << " order " << static_cast<int>(order));
                 const auto fast =
-                    findForBothHands(list, profile, settings, criteria, threshold, order);
+                    findForBothHands(list, profile, settings, criteria, threshold, order, {}, own);
                 expectSameAsLiterally(fast,
-                                      test::findForBothHandsLiterally(list, profile, settings,
-                                                                      criteria, threshold, order),
+                                      test::findForBothHandsLiterally(
+                                          list, profile, settings, criteria, threshold, order, own),
                                       list, profile, settings, criteria, order);
                 pairs += static_cast<int>(std::count_if(
                     fast.begin(), fast.end(), [](const auto& r) { return r.partnerLow != 0; }));

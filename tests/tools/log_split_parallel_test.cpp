@@ -60,6 +60,9 @@ Outcome split(const std::string& log, const fs::path& folder, unsigned threads,
                 break;
             }
         }
+        // Once the log is read to its end a further Go reads nothing.
+        const SplitReport again = splitter.go("Bob", "note");
+        outcome.goes.emplace_back(again.stop, again.hits);
         const LogCounts& counts = splitter.counts();
         outcome.counts = countsReport(counts) + std::to_string(counts.leftOut) + " " +
                          std::to_string(counts.clockSteppedBack);
@@ -129,7 +132,8 @@ TEST_F(ParallelSplitTest, EveryChunkEdgeOfABuiltLogGivesTheOnePassResult) {
     const std::string text = edgeLog();
     writeBytes(log, text);
     const Outcome expected = onePass(log);
-    ASSERT_EQ(expected.goes.size(), 3u); // two empty lines
+    ASSERT_EQ(expected.goes.size(), 4u); // two empty lines, the end, nothing more
+    EXPECT_EQ(expected.goes.back().first, SplitStop::NothingToRead);
     ASSERT_EQ(expected.fights.size(), 3u);
     ASSERT_FALSE(expected.files.empty());
     EXPECT_EQ(expected.position, text.size());
@@ -172,6 +176,27 @@ TEST_F(ParallelSplitTest, LinesAboutTheLongestAcrossChunks) {
     EXPECT_EQ(expected.files.count("bash_data.txt"), 1u);
     EXPECT_EQ(inChunks(log, 3, 1u << 20), expected);
     EXPECT_EQ(inChunks(log, 8, 5u << 20), expected);
+}
+
+// The line break of a line passed over as too long may be the first byte a
+// read takes after the line's start was dropped; it ends that line and is no
+// empty line of its own.
+TEST_F(ParallelSplitTest, ALongLinesBreakAtTheStartOfARead) {
+    constexpr std::size_t chunk = 1u << 20;
+    constexpr std::size_t piece = 64u << 10; // what the reader takes at a time past a chunk
+    const std::string first = stamp(0) + "You kick a rat for 4 points of damage.\n";
+    // The break lands where a read begins, past the longest line.
+    const std::size_t breakAt = chunk + (16u << 20) / piece * piece + piece;
+    const std::string head = stamp(0) + "You slash a rat ";
+    const std::string tail = " for 5 points of damage.";
+    const std::string log = m_dir.file("break.txt");
+    writeBytes(log, first + head +
+                        std::string(breakAt - first.size() - head.size() - tail.size(), 'x') +
+                        tail + "\n" + stamp(1) + "You kick a rat for 6 points of damage.\n");
+    const Outcome expected = onePass(log);
+    ASSERT_EQ(expected.goes.front().first, SplitStop::EndOfLog);
+    EXPECT_EQ(expected.goes.front().second, 2u);
+    EXPECT_EQ(inChunks(log, 3, chunk), expected);
 }
 
 TEST_F(ParallelSplitTest, TheRealLogsAtEveryThreadCount) {

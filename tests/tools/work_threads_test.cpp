@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,6 +31,33 @@ TEST(WorkThreads, EveryItemRunsOnceAndTheFirstFailureComesBack) {
                                  }),
                      std::runtime_error);
     }
+}
+
+// Items that wait (a while at most) for the others to start show how many
+// threads a job has: as many as asked, and no more though more helpers wait.
+TEST(WorkThreads, AJobIsSharedByTheThreadsAskedAndNoMore) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly here starts no threads: every job runs on the caller's";
+#endif
+    auto threadsOf = [](std::size_t items, unsigned count, std::size_t waitFor) {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::set<std::thread::id> ids;
+        std::size_t started = 0;
+        forEachItem(items, count, [&](std::size_t) {
+            std::unique_lock lock(mutex);
+            ids.insert(std::this_thread::get_id());
+            ++started;
+            arrived.notify_all();
+            arrived.wait_for(lock, std::chrono::seconds(2), [&] { return started >= waitFor; });
+        });
+        return ids.size();
+    };
+    // Seven helpers are started and kept.
+    EXPECT_EQ(threadsOf(8, 8, 8), 8u);
+    // A job of three takes two of them.
+    EXPECT_EQ(threadsOf(6, 3, 6), 3u);
+    EXPECT_EQ(threadsOf(4, 1, 1), 1u);
 }
 
 // Many equal keys, so a merge that takes the later slice first shows.

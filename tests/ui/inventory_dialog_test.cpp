@@ -46,7 +46,13 @@ protected:
         sources.items[5661] = {"Jagged Blade of Mourning", Era::Kunark, {"Chardok"}, {}};
         sources.items[6001] = {"Club", Era::Classic, {}, {}};
         ASSERT_TRUE(writeSourcesFile(sourcesPathFor(weaponFileName()), sources));
+        writeHaste(
+            {{"Silver Sash", 0.12, ""}, {"Cloak of Flames", 0.36, "BACK slot, server item 11621"}});
         writeText(inventoryPath, "Location\tName\tID\tCount\tSlots\r\n"
+                                 "Back\tCloak of Flames\t11621\t1\t0\r\n"
+                                 "Fingers\tGold Ring\t1500\t1\t0\r\n"
+                                 "Fingers\tSilver Ring\t1501\t1\t0\r\n"
+                                 "General-Coin\tCurrency\t0\t57\t0\r\n"
                                  "Primary\tFine Steel Long Sword\t5350\t1\t0\r\n"
                                  "Secondary\tFine Steel Dagger\t7350\t1\t0\r\n"
                                  "General1\tClub\t6001\t1\t0\r\n"
@@ -101,15 +107,20 @@ TEST_F(InventoryWindowTest, OpenShowsTheOwnedWeaponsAndSetsTheHandsToTheWornOnes
         }
         owned->sortByColumn(0, Qt::AscendingOrder); // worn first, in the file's order
         EXPECT_EQ(in<QPlainTextEdit>(dialog, 1423)->toPlainText(),
-                  "line 5: has 1 column where a slot has 5 (location, name, number, count, "
+                  "line 9: has 1 column where a slot has 5 (location, name, number, count, "
                   "slots); the line is left out.\n"
-                  "\"Club\" (server item 6001, General1) is a weapon the weapon file does not "
-                  "hold.");
+                  "1 weapon owned is not in the weapon file: \"Club\" (General1).");
         in<QPushButton>(dialog, 1426)->click();
     });
     EXPECT_EQ(combo(1032)->currentText(), "Fine Steel Long Sword");
     EXPECT_EQ(combo(1033)->currentText(), "Fine Steel Dagger");
     EXPECT_FALSE(text(1023).isEmpty()); // the off hand is rated
+    // The worn cloak, known to the haste file by its server item number.
+    EXPECT_EQ(window().profile().hasteItemName, "Cloak of Flames");
+    EXPECT_DOUBLE_EQ(window().profile().haste, 0.36);
+    EXPECT_EQ(combo(1250)->currentText(), "Cloak of Flames");
+    // The owned list rated the weapons with the haste the window had then.
+    choose(1250, "-- None --");
     const QStringList names = {"Fine Steel Long Sword", "Fine Steel Dagger",
                                "Jagged Blade of Mourning"};
     combo(1033)->setCurrentIndex(-1);

@@ -235,12 +235,13 @@ TEST_F(BreakdownTest, WhyOpensThePrimaryHandsTermsAndNextPoints) {
     EXPECT_EQ(b.product, "738.99 DPM = 20.00 swings a minute x 60 % hit chance x (1 + 61 % "
                          "double attack) x 38.25 mean hit");
     EXPECT_TRUE(b.productShown);
-    // 1 % more swings: 7.39 in this hand and 0.31 more from the bash; ten STR
-    // add 0.2 to this hand's mean hit (3.86) and 0.06 to the bash's (0.22).
+    // 1 % more swings: 7.39 in this hand and 0.31 more from the bash; one STR
+    // adds 0.02 to this hand's mean hit (0.39) and 0.006 to the bash's
+    // (0.02); level 61 raises the skill cap and the double attack.
     EXPECT_EQ(
         b.next.join("\n").toStdString(),
         (QStringList{"+1 % worn haste (0 % to 1 %) | +7.4 | +7.7",
-                     "+10 STR (200 to 210) | +3.9 | +4.1", "+1 level (60 is the highest) | - | -",
+                     "+1 STR (200 to 201) | +0.4 | +0.4", "+1 level (60 to 61) | +25.6 | +25.7",
                      "+1 One Hand Slash skill (at its cap) | - | -",
                      "+1 damage on the weapon (20 to 21) | +25.9 | +25.9"})
             .join("\n")
