@@ -495,7 +495,7 @@ TEST_F(Backup, OneWhoseFileIsGoneIsDropped) {
     EXPECT_EQ(readBytes(f.weapons), "old weapons\r\n");
 }
 
-TEST(Backup, TheStartsRecoveryDropsOnesWhoseFileIsGoneAndNoOtherFile) {
+TEST_F(Backup, TheStartsRecoveryDropsOnesWhoseFileIsGoneAndNoOtherFile) {
     DataFolder f;
     const FileIdentity gone = identityOf(f.haste);
     killedRewrite(f.haste, std::string(3 * writeBlockSize, 'n'));
