@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <vector>
 
 namespace hiltmark::ui {
@@ -27,13 +29,25 @@ TEST(CommandLine, IsEverythingAfterTheProgramNameAsGiven) {
         {{"./hiltmark", "C:\\My Files\\x/noprofiles"}, "C:\\My Files\\x/noprofiles", true, false},
     };
     for (const auto& c : cases) {
-        const QString line = rawCommandLine(static_cast<int>(c.argv.size()), c.argv.data());
-        EXPECT_EQ(line, QString::fromLatin1(c.line));
+        const QString line = QString::fromLatin1(c.line);
+#ifndef Q_OS_WIN
+        EXPECT_EQ(rawCommandLine(static_cast<int>(c.argv.size()), c.argv.data()), line);
+#endif
         const MainDialog window(line);
         EXPECT_EQ(window.skipDefaultProfile(), c.skipProfile) << c.line;
         EXPECT_EQ(window.hiddenMode(), c.hidden) << c.line;
     }
 }
+
+#ifdef Q_OS_WIN
+// Windows hands the program one line, which Qt splits into its arguments; the
+// window reads the line itself, so the arguments of this very test come back.
+TEST(CommandLine, OnWindowsIsTheProcessesOwnLine) {
+    const char* ignored[] = {"hiltmark", "/vrix"};
+    EXPECT_EQ(rawCommandLine(2, ignored),
+              QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+}
+#endif
 
 } // namespace
 } // namespace hiltmark::ui
