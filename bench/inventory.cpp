@@ -25,7 +25,7 @@ using namespace hiltmark;
 
 struct Setup {
     Setup() {
-        const std::string starter = std::string(HILTMARK_SOURCE_DIR) + "/resources/starter/";
+        const std::string starter = std::string(HILTMARK_SOURCE_DIR) + "/resources/starter/takp/";
         readWeaponFile(starter + weaponFileName(), weapons, {});
         sources = readSourcesFile(sourcesPathFor(starter + weaponFileName()));
         path = (std::filesystem::temp_directory_path() / "hiltmark-bench-Inventory.txt").string();

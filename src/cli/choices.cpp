@@ -11,6 +11,7 @@
 #include "engine/codepage.h"
 #include "engine/labels.h"
 #include "engine/text.h"
+#include "import/servers.h"
 
 #include <algorithm>
 #include <array>
@@ -363,27 +364,70 @@ std::string classNameOf(ClassMask classBit) {
     return std::string(className(std::countr_zero(static_cast<unsigned>(classBit))));
 }
 
+namespace {
+
+// The folder of the bundled files of the server --server names.
+std::string serverFolder(const std::string& name) {
+    const GameServer* server = findGameServer(name);
+    if (server == nullptr) {
+        throw UsageError("--server " + inQuotes(name) + ": no such server; the servers are " +
+                         gameServerNames() + ".");
+    }
+    const std::string folder = bundledServerFolder(*server);
+    if (folder.empty()) {
+        throw FileError("the files of " + std::string(server->fullName) +
+                        " that come with the program are not found in " +
+                        inQuotes(bundledFilesFolder()) +
+                        "; HILTMARK_STARTER_DIR can name the folder that holds them.");
+    }
+    return folder;
+}
+
+} // namespace
+
 std::string DataFileOptions::weaponPath() const {
+    if (!server.empty()) {
+        return inFolder(serverFolder(server), weaponFileName());
+    }
     return !weaponFile.empty() ? weaponFile : inFolder(dataDir, weaponFileName());
 }
 
 std::string DataFileOptions::hastePath() const {
+    if (!server.empty()) {
+        return inFolder(serverFolder(server), hasteFileName());
+    }
     return !hasteFile.empty() ? hasteFile : inFolder(dataDir, hasteFileName());
 }
 
-void addDataFileOptions(CLI::App& command, DataFileOptions& options) {
-    command
-        .add_option("--data-dir", options.dataDir,
-                    "Folder of the data files " + weaponFileName() + " and " + hasteFileName() +
-                        " (default: the working directory)")
-        ->type_name("DIR")
-        ->group("Data files");
-    command.add_option("--weapon-file", options.weaponFile, "The weapon file to use instead")
-        ->type_name("FILE")
-        ->group("Data files");
-    command.add_option("--haste-file", options.hasteFile, "The haste item file to use instead")
-        ->type_name("FILE")
-        ->group("Data files");
+void addDataFileOptions(CLI::App& command, DataFileOptions& options, bool offerServer) {
+    CLI::Option* dataDir =
+        command
+            .add_option("--data-dir", options.dataDir,
+                        "Folder of the data files " + weaponFileName() + " and " + hasteFileName() +
+                            " (default: the working directory)")
+            ->type_name("DIR")
+            ->group("Data files");
+    CLI::Option* weaponFile =
+        command.add_option("--weapon-file", options.weaponFile, "The weapon file to use instead")
+            ->type_name("FILE")
+            ->group("Data files");
+    CLI::Option* hasteFile =
+        command.add_option("--haste-file", options.hasteFile, "The haste item file to use instead")
+            ->type_name("FILE")
+            ->group("Data files");
+    if (offerServer) {
+        command
+            .add_option("--server", options.server,
+                        "Use the weapon, sources and haste files of this server as they come "
+                        "with the program (" +
+                            gameServerNames() +
+                            ", see hiltmark-cli servers); the data folder is not read")
+            ->type_name("NAME")
+            ->excludes(dataDir)
+            ->excludes(weaponFile)
+            ->excludes(hasteFile)
+            ->group("Data files");
+    }
 }
 
 void addChoiceOptions(CLI::App& command, ChoiceOptions& options) {
@@ -459,8 +503,15 @@ void addChoiceOptions(CLI::App& command, ChoiceOptions& options) {
 void recoverDataFiles(const DataFileOptions& files, Console& console,
                       const std::string& profilePath) {
     // The weapons' sources file is written with the other two by an import.
-    for (const std::string& path :
-         {files.weaponPath(), files.hastePath(), sourcesPathFor(files.weaponPath()), profilePath}) {
+    // A server's bundled files are the program's own and never written.
+    std::vector<std::string> paths;
+    if (!files.server.empty()) {
+        files.weaponPath(); // an unknown server, or one whose files are missing, ends the run
+    } else {
+        paths = {files.weaponPath(), files.hastePath(), sourcesPathFor(files.weaponPath())};
+    }
+    paths.push_back(profilePath);
+    for (const std::string& path : paths) {
         if (path.empty()) {
             continue;
         }

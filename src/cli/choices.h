@@ -12,18 +12,24 @@
 namespace hiltmark::cli {
 
 // Where the data files are: by their usual names in the data folder (the
-// working directory unless --data-dir names another), or each by a path of
-// its own.
+// working directory unless --data-dir names another), each by a path of its
+// own, or a server's files as the program brings them (--server), which
+// leaves the data folder alone.
 struct DataFileOptions {
     std::string dataDir;
     std::string weaponFile;
     std::string hasteFile;
+    std::string server;
 
+    // Throw UsageError for a server of no known name and FileError when its
+    // bundled files are not found.
     std::string weaponPath() const;
     std::string hastePath() const;
 };
 
-void addDataFileOptions(CLI::App& command, DataFileOptions& options);
+// A verb that writes the data files (import) takes no --server: the bundled
+// files are never written.
+void addDataFileOptions(CLI::App& command, DataFileOptions& options, bool offerServer = true);
 
 // Finishes what a run cut short left undone in the data files (and the
 // profile, when one is named) before they are read: an import's second file,

@@ -94,6 +94,11 @@ struct CompareSetting {
     std::string name;
     int fightGap = 0;
     std::uint64_t longFightSeconds = 0;
+    // What the log leaves out or cuts short (LogCounts), and its sentences.
+    std::uint64_t leftOut = 0;
+    std::uint64_t undated = 0;
+    std::uint64_t clockSteppedBack = 0;
+    std::vector<std::string> logNotes;
 };
 
 // The character and hands, the log, the hit rate that may be carried into the
@@ -105,7 +110,7 @@ std::string compareReport(const Choices& choices, const CompareSetting& setting,
 // The same as numbers (texts in UTF-8): for each skill its counts, every
 // figure with its interval (null for none), ratio and verdict, the implied
 // hastes and the DPM with the measured rates (null without a long fight), and
-// its notes.
+// its notes; where two hands of a skill are told apart, how.
 nlohmann::ordered_json compareJson(const Choices& choices, const CompareSetting& setting,
                                    const std::vector<SkillComparison>& comparisons);
 

@@ -15,8 +15,9 @@ namespace {
 using AddVerb = Verb (*)(CLI::App&);
 
 // The verbs in the order the help lists them.
-constexpr std::array<AddVerb, 7> verbs = {addRateVerb,  addCareerVerb,  addFindVerb, addImportVerb,
-                                          addSplitVerb, addCompareVerb, addOwnedVerb};
+constexpr std::array<AddVerb, 8> verbs = {addRateVerb,   addCareerVerb, addFindVerb,
+                                          addImportVerb, addSplitVerb,  addCompareVerb,
+                                          addOwnedVerb,  addServersVerb};
 
 } // namespace
 

@@ -57,5 +57,6 @@ Verb addImportVerb(CLI::App& parser);
 Verb addSplitVerb(CLI::App& parser);
 Verb addOwnedVerb(CLI::App& parser);
 Verb addCompareVerb(CLI::App& parser);
+Verb addServersVerb(CLI::App& parser);
 
 } // namespace hiltmark::cli

@@ -43,27 +43,29 @@ int runCompare(const CompareOptions& options, Console& console) {
     if (!counts) {
         throw FileError(error);
     }
-    bool anyLine = false;
-    for (const SkillCounts& skill : counts->skills) {
-        anyLine = anyLine || skill.swings() > 0;
-    }
-    if (!anyLine) {
-        throw UsageError(inQuotes(options.logPath) +
-                         " holds no melee line of the character: no hit, miss or avoided swing "
-                         "of \"You slash\", \"You crush\", \"You pierce\", \"You kick\" or "
-                         "\"You bash\".");
+    if (const std::optional<std::string> problem =
+            meleeLineProblem(*counts, inQuotes(options.logPath))) {
+        throw UsageError(*problem);
     }
 
     const auto longFight = static_cast<std::uint64_t>(options.longFight);
     const std::vector<SkillComparison> comparisons =
         compareSkills(skillSamples(*counts), predictions, longFight);
-    const CompareSetting setting{options.logPath, options.name, options.fightGap, longFight};
+    CompareSetting setting{options.logPath, options.name, options.fightGap, longFight};
+    setting.leftOut = counts->leftOut;
+    setting.undated = counts->undated;
+    setting.clockSteppedBack = counts->clockSteppedBack;
+    setting.logNotes = logNotes(*counts, longFight);
     if (options.json) {
         console.out << compareJson(c, setting, comparisons)
                            .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
                     << '\n';
     } else {
         console.out << compareReport(c, setting, comparisons);
+    }
+    // As split warns of them.
+    if (counts->leftOut > 0) {
+        console.err << "hiltmark-cli compare: " << leftOutSentence(counts->leftOut) << '\n';
     }
     return exitSuccess;
 }

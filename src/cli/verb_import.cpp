@@ -11,10 +11,12 @@
 #include "engine/text.h"
 #include "import/merge.h"
 #include "import/server_tables.h"
+#include "import/servers.h"
 #include "import/summary.h"
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -111,8 +113,23 @@ int runImport(const ImportOptions& options, Console& console) {
                     << " Nothing was written (--dry-run).\n";
         return exitSuccess;
     }
+    // The data folder's record notes the import, when its weapon file is the
+    // one written.
+    std::vector<FileContent> alongside;
+    std::optional<std::string> record;
+    if (options.files.weaponFile.empty()) {
+        std::vector<std::string> tables = {options.itemsPath, options.spellsPath};
+        if (!options.zonesPath.empty()) {
+            tables.push_back(options.zonesPath);
+            tables.push_back(options.sourcesPath);
+        }
+        record = recordTextAfterImport(options.files.dataDir, tablesImportToday(tables, rule));
+        if (record) {
+            alongside.push_back({serverRecordPath(options.files.dataDir), *record});
+        }
+    }
     const ImportWrite written =
-        writeImport(weaponPath, weapons, hastePath, hasteItems, imported, rule);
+        writeImport(weaponPath, weapons, hastePath, hasteItems, imported, rule, alongside);
     if (!written.write) {
         throw FileError(written.write.error + " Neither file was changed.");
     }
@@ -155,7 +172,7 @@ Verb addImportVerb(CLI::App& parser) {
         ->type_name("keep|replace");
     command->add_flag("--dry-run", options->dryRun,
                       "Print what the import would add and replace, and write nothing");
-    addDataFileOptions(*command, options->files);
+    addDataFileOptions(*command, options->files, false);
 
     return {command, [options](Console& console) { return runImport(*options, console); }};
 }

@@ -31,6 +31,9 @@ std::string hiddenAnnouncementFileName() {
 std::string revisionsFileName() {
     return versioned("revisions.", ".txt");
 }
+std::string serverFileName() {
+    return versioned("server.", ".txt");
+}
 std::string profileExtension() {
     return versioned("", ".pro");
 }

@@ -18,6 +18,7 @@ std::string defaultProfileName();         // default.1.85.pro
 std::string announcementFileName();       // announcement.1.85.txt
 std::string hiddenAnnouncementFileName(); // _announcement.1.85.txt
 std::string revisionsFileName();          // revisions.1.85.txt
+std::string serverFileName();             // server.1.85.txt
 std::string profileExtension();           // 1.85.pro (no leading dot)
 std::string profileFilter();              // Profiles (*.1.85.pro)|*.1.85.pro
 

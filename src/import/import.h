@@ -7,7 +7,9 @@
 // HasteItem, working out haste and proc damage with the server's own spell
 // rules (spell_rules.h), and reports the rows it cannot read. mergeByName and
 // writeImport bring the result into the weapon file and the haste file by
-// name; starter.h makes the files a new data folder starts with.
+// name; starter.h makes the files a new data folder starts with, and
+// servers.h puts the chosen server's files into a data folder or changes a
+// folder over to another server's.
 //
 // Builds on src/engine (the records) and src/data (the files); nothing there
 // includes this folder.
@@ -15,6 +17,7 @@
 #include "import/inventory.h"
 #include "import/merge.h"
 #include "import/server_tables.h"
+#include "import/servers.h"
 #include "import/spell_rules.h"
 #include "import/starter.h"
 #include "import/summary.h"

@@ -86,7 +86,8 @@ WeaponSources mergedSources(const std::string& path, const ServerImport& importe
 
 ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* const> weapons,
                         const std::string& hastePath, std::span<const HasteItem* const> hasteItems,
-                        const ServerImport& imported, ExistingNames rule) {
+                        const ServerImport& imported, ExistingNames rule,
+                        std::span<const FileContent> alongside) {
     const Merged<Weapon> mergedWeapons = mergeByName(weapons, imported.weapons, rule);
     const Merged<HasteItem> mergedHaste = mergeByName(hasteItems, imported.hasteItems, rule);
     ImportWrite result;
@@ -97,16 +98,19 @@ ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* c
     // the weapon file comes first, so the next start finishes what its
     // journal names.
     std::vector<FileContent> files;
+    bool taken = false; // a record of the tables is in the files now
     std::string weaponText;
     std::string hasteText;
     std::string sourcesText;
     if (changes(mergedWeapons.count, rule)) {
         weaponText = weaponFileText(mergedWeapons.records);
         files.push_back({weaponPath, weaponText});
+        taken = true;
     }
     if (changes(mergedHaste.count, rule)) {
         hasteText = hasteFileText(mergedHaste.records);
         files.push_back({hastePath, hasteText});
+        taken = true;
     }
     if (!imported.sources.empty()) {
         const std::string sourcesPath = sourcesPathFor(weaponPath);
@@ -119,6 +123,10 @@ ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* c
             return result;
         }
         files.push_back({sourcesPath, sourcesText});
+        taken = taken || imported.hasSources;
+    }
+    if (taken) {
+        files.insert(files.end(), alongside.begin(), alongside.end());
     }
     result.write = writeFilesTogether(files);
     return result;

@@ -76,9 +76,13 @@ struct ImportWrite {
 // that gains or loses a record, whole, and the sources beside the weapon file
 // when the import brings them, with writeFilesTogether: either all files take
 // the import or none does, also when the run is cut short (the next start
-// finishes it through recoverInterruptedWrites(weaponPath)).
+// finishes it through recoverInterruptedWrites(weaponPath)). The files given
+// alongside (the data folder's server record) are written in the same write
+// when the tables' records change the files (a weapon or haste file written,
+// or the sources of the zone tables), never alone.
 ImportWrite writeImport(const std::string& weaponPath, std::span<const Weapon* const> weapons,
                         const std::string& hastePath, std::span<const HasteItem* const> hasteItems,
-                        const ServerImport& imported, ExistingNames rule);
+                        const ServerImport& imported, ExistingNames rule,
+                        std::span<const FileContent> alongside = {});
 
 } // namespace hiltmark

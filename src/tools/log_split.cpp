@@ -424,6 +424,10 @@ std::string countsReport(const LogCounts& counts) {
             "\nMelee lines without a time stamp (in no fight): " + std::to_string(counts.undated) +
             "\n";
     }
+    if (counts.clockSteppedBack > 0) {
+        out += "\nMelee lines stamped earlier than the line before them (each ends a fight): " +
+               std::to_string(counts.clockSteppedBack) + "\n";
+    }
     return out;
 }
 
@@ -702,10 +706,15 @@ void LogSplitter::countSwing(const LogLineEvent& event) {
     }
     const std::int64_t time = *event.time;
     std::vector<Fight>& fights = m_counts.fights;
-    if (fights.empty() || time < fights.back().end ||
-        time - fights.back().end > m_counts.fightGap) {
+    const bool steppedBack = !fights.empty() && time < fights.back().end;
+    if (steppedBack) {
+        ++m_counts.clockSteppedBack;
+    }
+    if (fights.empty() || steppedBack || time - fights.back().end > m_counts.fightGap) {
         fights.push_back({time, time});
         m_lastRoundSecond.reset();
+        m_skillRoundSecond.fill(std::nullopt);
+        m_skillRoundSwings.fill(0);
     }
     Fight& fight = fights.back();
     if (fight.swings == 0 || time != fight.end) {
@@ -718,6 +727,20 @@ void LogSplitter::countSwing(const LogLineEvent& event) {
         m_lastRoundSecond = time;
     }
     const auto s = static_cast<std::size_t>(event.skill);
+    if (fight.skillSwings[s] == 0) {
+        fight.skillFirst[s] = time;
+    }
+    fight.skillLast[s] = time;
+    // A kick or a bash is a round of its own; a weapon skill's swings of one
+    // second share a round.
+    if (!isWeaponSkill(event.skill) || m_skillRoundSecond[s] != time) {
+        ++fight.skillRounds[s];
+        m_skillRoundSecond[s] = time;
+        m_skillRoundSwings[s] = 0;
+    }
+    // (c + 1)^2 - c^2: the round's square grows by 2c + 1.
+    fight.skillRoundSquares[s] += 2 * m_skillRoundSwings[s] + 1;
+    ++m_skillRoundSwings[s];
     ++fight.skillSwings[s];
     if (event.type == LogLineEvent::Type::Hit) {
         ++fight.skillLanded[s];

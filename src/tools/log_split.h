@@ -159,6 +159,14 @@ struct Fight {
     std::array<std::uint64_t, splitSkillCount> skillSwings{};
     std::array<std::uint64_t, splitSkillCount> skillLanded{};
     std::array<std::uint64_t, splitSkillCount> skillDamage{};
+    // By skill, its own rounds: the seconds holding its swing for a weapon
+    // skill, its swings for kick and bash; the times of its first and last
+    // swing; and the sum of the squares of each round's swings, which gives
+    // the spread of the swings per round.
+    std::array<std::uint64_t, splitSkillCount> skillRounds{};
+    std::array<std::int64_t, splitSkillCount> skillFirst{};
+    std::array<std::int64_t, splitSkillCount> skillLast{};
+    std::array<std::uint64_t, splitSkillCount> skillRoundSquares{};
 
     // The length between the first and the last stamp; 0 for a fight within
     // one second. Each stamp is cut to its second, so the true length lies
@@ -178,6 +186,9 @@ struct LogCounts {
     std::uint64_t leftOut = 0;
     // Melee lines without a readable time stamp: counted above, in no fight.
     std::uint64_t undated = 0;
+    // Dated melee lines stamped earlier than the line before them: each one
+    // ends a fight, since a fight's time only runs forward.
+    std::uint64_t clockSteppedBack = 0;
     // The longest pause, in seconds, within one fight.
     int fightGap = defaultFightGap;
 };
@@ -358,6 +369,10 @@ private:
     LogCounts m_counts;
     // The last weapon swing's second in the open fight.
     std::optional<std::int64_t> m_lastRoundSecond;
+    // By skill, in the open fight: the second of its last round and the
+    // swings that round holds so far.
+    std::array<std::optional<std::int64_t>, splitSkillCount> m_skillRoundSecond;
+    std::array<std::uint64_t, splitSkillCount> m_skillRoundSwings{};
 };
 
 // What a split counted besides the hits, as the command line prints it after

@@ -6,6 +6,7 @@
 #include "ui/artwork.h"
 #include "ui/data_text.h"
 #include "ui/revisions_dialog.h"
+#include "ui/server_command.h"
 
 namespace hiltmark::ui {
 
@@ -15,6 +16,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     setWindowIcon(programIcon());
     m_ui->banner->setPixmap(bannerPixmap());
     m_ui->versionLabel->setText(QStringLiteral("Version ") + fromDataText(programVersion));
+    m_ui->serverLabel->setText(serverTablesDescription());
     connect(m_ui->revisionsButton, &QPushButton::clicked, this, &AboutDialog::showRevisions);
     m_ui->okButton->setFocus();
 }

@@ -1,10 +1,12 @@
 #include "ui/import_command.h"
 
+#include "data/file_path.h"
 #include "data/haste_file.h"
 #include "data/weapon_list.h"
 #include "engine/text.h"
 #include "import/merge.h"
 #include "import/server_tables.h"
+#include "import/servers.h"
 #include "import/summary.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"
@@ -54,6 +56,11 @@ ServerImport readTables(QWidget* parent, const std::string& items, const std::st
 
 QString countString(std::size_t n, const char* one, const char* many) {
     return QString::fromLatin1(countText(n, one, many));
+}
+
+// The folder of the data file: the working directory for a bare name.
+std::string dataFolderOf(const std::string& path) {
+    return utf8FromPath(pathFromUtf8(path).parent_path());
 }
 
 QString fileName(const std::string& path) {
@@ -177,8 +184,21 @@ ImportOutcome importServerTablesCommand(QWidget* parent, const std::string& weap
         return {};
     }
 
+    // The data folder's record notes the import, for the About box and the
+    // help to say what the files now hold.
+    std::vector<std::string> tables = {toPathText(*items), toPathText(*spells)};
+    if (sources) {
+        tables.push_back(toPathText(*zones));
+        tables.push_back(toPathText(*sources));
+    }
+    const std::optional<std::string> record =
+        recordTextAfterImport(dataFolderOf(weaponPath), tablesImportToday(tables, rule));
+    std::vector<FileContent> alongside;
+    if (record) {
+        alongside.push_back({serverRecordPath(dataFolderOf(weaponPath)), *record});
+    }
     const ImportWrite written =
-        writeImport(weaponPath, weapons, hastePath, hasteItems, imported, rule);
+        writeImport(weaponPath, weapons, hastePath, hasteItems, imported, rule, alongside);
     if (!written.write) {
         showMessage(parent,
                     fromPathText(written.write.error) +

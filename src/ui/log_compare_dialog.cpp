@@ -60,6 +60,11 @@ namespace {
 // The figures table is at least this wide, and wider where the font needs it.
 constexpr int minimumTableWidth = 600;
 
+QString skillText(int skill) {
+    const std::string_view name = splitSkillName(skill);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
 QString percentText(double share) {
     return QString::fromStdString(formatText("%.1f%%", share * 100.0));
 }
@@ -152,17 +157,8 @@ void LogCompareDialog::compareLog() {
         showMessage(this, fromPathText(error), MessageIcon::Warning);
         return;
     }
-    bool anyLine = false;
-    for (const SkillCounts& skill : counts->skills) {
-        anyLine = anyLine || skill.swings() > 0;
-    }
-    if (!anyLine) {
-        showMessage(this,
-                    QStringLiteral("%1 holds no melee line of the character: no hit, miss or "
-                                   "avoided swing of \"You slash\", \"You crush\", \"You "
-                                   "pierce\", \"You kick\" or \"You bash\".")
-                        .arg(path),
-                    MessageIcon::Warning);
+    if (const std::optional<std::string> problem = meleeLineProblem(*counts, toPathText(path))) {
+        showMessage(this, fromPathText(*problem), MessageIcon::Warning);
         return;
     }
     showCounts(*counts, path, name);
@@ -202,11 +198,16 @@ void LogCompareDialog::showSkill(int index) {
     const SkillComparison& c = m_comparisons[static_cast<std::size_t>(index)];
     const std::vector<FigureRow> rows = comparisonRows(c);
     QTableWidget* table = m_ui->figuresTable;
+    table->clearContents();
     table->setRowCount(static_cast<int>(rows.size()));
     QStringList labels;
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const FigureRow& row = rows[static_cast<std::size_t>(r)];
         labels << QString::fromStdString(row.label);
+        // Until a log is read the table names the figures and holds none.
+        if (!m_counts) {
+            continue;
+        }
         const std::string cells[] = {row.measured, row.interval, row.predicted, row.ratio,
                                      row.verdict};
         for (int col = 0; col < 5; ++col) {
@@ -232,6 +233,9 @@ void LogCompareDialog::showSkill(int index) {
     if (!m_counts) {
         notes << QStringLiteral("Choose a log and the character's name, then Compare.");
     } else {
+        for (const std::string& note : logNotes(*m_counts)) {
+            notes << QString::fromStdString(note);
+        }
         for (const std::string& note : comparisonNotes(c)) {
             notes << QString::fromStdString(note);
         }
@@ -245,9 +249,7 @@ void LogCompareDialog::showSkill(int index) {
     data.title =
         formatText("Landed %s hits: %llu", std::string(splitSkillName(c.prediction.skill)).c_str(),
                    static_cast<unsigned long long>(c.measure.landed));
-    if (m_counts) {
-        data.hits = skillSamples(*m_counts)[static_cast<std::size_t>(c.prediction.skill)].hits;
-    }
+    data.hits = c.measure.hits;
     data.smallest = c.prediction.smallest;
     data.mostFrequent = c.prediction.mostFrequent;
     data.largest = c.prediction.largest;
@@ -255,27 +257,39 @@ void LogCompareDialog::showSkill(int index) {
     m_histogram->setData(std::move(data));
     m_histogram->setVisible(true);
     m_ui->saveImageButton->setEnabled(true);
+    updateHitRateButton();
+}
+
+const SkillComparison* LogCompareDialog::shownComparison() const {
+    const int index = m_ui->skillCombo->currentIndex();
+    if (index < 0 || index >= static_cast<int>(m_comparisons.size())) {
+        return nullptr;
+    }
+    return &m_comparisons[static_cast<std::size_t>(index)];
 }
 
 void LogCompareDialog::updateHitRateButton() {
-    const std::optional<double> rate = usableHitRate(m_comparisons);
-    const bool offer = rate && hitChanceOf(*rate) != m_settings.hitChance;
+    const SkillComparison* shown = shownComparison();
+    const bool usable = shown && shown->hitRateUsable;
+    const bool offer = usable && hitChanceOf(shown->measure.hitRate) != m_settings.hitChance;
     m_ui->hitRateButton->setEnabled(offer);
-    m_ui->hitRateButton->setText(
-        offer ? QStringLiteral("Use the log's &hit rate, %1").arg(percentText(hitChanceOf(*rate)))
-              : QStringLiteral("Use the log's &hit rate"));
+    m_ui->hitRateButton->setText(offer ? QStringLiteral("Use the log's &hit rate, %1 (%2)")
+                                             .arg(percentText(hitChanceOf(shown->measure.hitRate)),
+                                                  skillText(shown->measure.skill))
+                                       : QStringLiteral("Use the log's &hit rate"));
 }
 
 void LogCompareDialog::useMeasuredHitRate() {
-    const std::optional<double> rate = usableHitRate(m_comparisons);
-    if (!rate) {
+    const SkillComparison* shown = shownComparison();
+    if (!shown || !shown->hitRateUsable) {
         return;
     }
-    const double chance = hitChanceOf(*rate);
+    const double chance = hitChanceOf(shown->measure.hitRate);
     if (!askYesNo(this, QStringLiteral("Set the hit chance of the calculation options from %1 "
-                                       "to the log's %2? Every rating from then on uses it, and "
-                                       "the profile keeps it.")
-                            .arg(percentText(m_settings.hitChance), percentText(chance)))) {
+                                       "to the log's %2 hit rate of %3? Every rating from then "
+                                       "on uses it, and the profile keeps it.")
+                            .arg(percentText(m_settings.hitChance), skillText(shown->measure.skill),
+                                 percentText(chance)))) {
         return;
     }
     m_settings.hitChance = chance;

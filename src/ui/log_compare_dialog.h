@@ -34,8 +34,9 @@ struct CompareChoices {
 // The model against the player's log: for each skill the chosen hands use,
 // the measured and the predicted figures side by side with their ratio and
 // verdict, the notes on the sample, and the landed hits' histogram with the
-// model's hits marked. "Use the log's hit rate" carries a large enough
-// sample's hit rate into the calculation options' hit chance.
+// model's hits marked. "Use the log's hit rate" carries the hit rate of the
+// skill shown, when its sample is large enough, into the calculation options'
+// hit chance.
 class LogCompareDialog : public QDialog {
     Q_OBJECT
 public:
@@ -63,6 +64,8 @@ private:
     void compare();
     void showSkill(int index);
     void updateHitRateButton();
+    // The comparison of the skill chosen in the selector, or nullptr.
+    const SkillComparison* shownComparison() const;
 
     std::unique_ptr<::Ui::LogCompareDialog> m_ui;
     HitHistogramView* m_histogram = nullptr;

@@ -27,6 +27,7 @@
 #include "ui/platform/wait_cursor.h"
 #include "ui/program_settings.h"
 #include "ui/selectors.h"
+#include "ui/server_command.h"
 #include "ui/weapon_editor_dialog.h"
 #include "ui/weapon_file_dialog.h"
 #include "ui/wielder_dialog.h"
@@ -115,6 +116,7 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
     m_skipDefaultProfile = commandLine.contains(QStringLiteral("/noprofile"), Qt::CaseSensitive);
 
     m_ui->setupUi(this);
+    m_profileTitle = windowTitle();
     buildMenus();
     if (m_hiddenMode) {
         connect(addSystemMenuCommand(this, splitLogCommand, QStringLiteral("Split EQ Log")),
@@ -234,13 +236,15 @@ void MainDialog::buildMenus() {
         }
         // New haste items can be chosen at once; the item chosen stays.
         if (imported.hasteFileChanged) {
-            const int chosen = m_ui->hasteCombo->currentIndex();
-            const QString name = chosen >= 0 ? m_ui->hasteCombo->itemText(chosen) : QString();
-            fillHasteList();
-            if (!name.isEmpty()) {
-                m_ui->hasteCombo->setCurrentIndex(findIgnoringCase(m_ui->hasteCombo, name));
-                onHasteChanged();
-            }
+            refillHasteKeepingChoice();
+        }
+    });
+    command(file, 32803, "Change se&rver...", [this] {
+        if (changeServerCommand(this)) {
+            reloadWeaponList();
+            showRefilledChoices();
+            refillHasteKeepingChoice();
+            showTitle();
         }
     });
     command(file, 32802, "Compare with a combat &log...", [this] { showLogComparison(); });
@@ -321,6 +325,27 @@ void MainDialog::fillHasteList() {
     fillHasteSelector(m_ui->hasteCombo, loadHasteEntries(hasteFileName()), m_settings);
 }
 
+void MainDialog::refillHasteKeepingChoice() {
+    const int chosen = m_ui->hasteCombo->currentIndex();
+    const QString name = chosen >= 0 ? m_ui->hasteCombo->itemText(chosen) : QString();
+    fillHasteList();
+    if (!name.isEmpty()) {
+        m_ui->hasteCombo->setCurrentIndex(findIgnoringCase(m_ui->hasteCombo, name));
+        onHasteChanged();
+    }
+}
+
+void MainDialog::setProfileTitle(const QString& title) {
+    m_profileTitle = title;
+    showTitle();
+}
+
+void MainDialog::showTitle() {
+    const QString server = recordedServerTitle();
+    setWindowTitle(server.isEmpty() ? m_profileTitle
+                                    : m_profileTitle + QStringLiteral(" - ") + server);
+}
+
 int MainDialog::exec() {
     startUp();
     return QDialog::exec();
@@ -337,12 +362,16 @@ void MainDialog::startUp() {
     m_ui->restrictUnsuppressedCheck->setChecked(true);
     // A save or an import that a crash cut short is finished or undone
     // before the files are read.
-    for (const std::string& path : {weaponFileName(), hasteFileName(),
-                                    sourcesPathFor(weaponFileName()), defaultProfileName()}) {
+    for (const std::string& path :
+         {weaponFileName(), hasteFileName(), sourcesPathFor(weaponFileName()), serverFileName(),
+          defaultProfileName()}) {
         for (const std::string& note : recoverInterruptedWrites(path)) {
             showMessage(this, QString::fromStdString(note), MessageIcon::Information);
         }
     }
+    // A new data folder gets the files of the server the player names.
+    prepareServerData(this);
+    showTitle();
     // The selectors are still empty and point into nothing.
     reloadWeaponList(Refill::Later);
     fillHasteList();
@@ -969,7 +998,7 @@ bool MainDialog::loadProfile(const std::string& path) {
     }
 
     m_reference = data.reference;
-    setWindowTitle(fromPathText(profileWindowTitle(path)));
+    setProfileTitle(fromPathText(profileWindowTitle(path)));
     refillKeepingSelections();
     return true;
 }
@@ -1024,7 +1053,7 @@ void MainDialog::saveProfileAsCommand() {
     }
     currentProfilePath() = toPathText(*chosen);
     reportWriteFailure(saveProfile(currentProfilePath()));
-    setWindowTitle(fromPathText(profileWindowTitle(currentProfilePath())));
+    setProfileTitle(fromPathText(profileWindowTitle(currentProfilePath())));
 }
 
 void MainDialog::done(int result) {

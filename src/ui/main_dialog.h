@@ -137,6 +137,12 @@ private:
     void addBreakdownButtons();
     void fillClassList();
     void fillHasteList();
+    // Refills the haste selector from the haste file; the item chosen stays
+    // chosen where the file still holds it.
+    void refillHasteKeepingChoice();
+    // The title: the profile's part, then the server whose data is loaded.
+    void setProfileTitle(const QString& title);
+    void showTitle();
     void connectControls();
     void completeStartUp();
     // The weapons chosen when the window last closed, chosen again after the
@@ -185,6 +191,7 @@ private:
     bool m_started = false;
     bool m_closing = false;
     LoadedInventory m_inventory;
+    QString m_profileTitle;
 };
 
 } // namespace hiltmark::ui

@@ -1,8 +1,11 @@
 #include "cli_fixture.h"
 #include "engine/text.h"
+#include "test_records.h"
+#include "tools/log_compare.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 
@@ -244,11 +247,217 @@ TEST_F(CompareVerbTest, TheRealLogs) {
         EXPECT_EQ(crush["damage"], e.damage) << e.log;
         EXPECT_EQ(crush["fights"], 1) << e.log;
         EXPECT_EQ(crush["longFights"], 0) << e.log;
-        EXPECT_EQ(figureOf(crush, "rounds per minute")["verdict"], "too small a sample");
+        // Nothing to measure: null, and the reason once in the notes.
+        for (const char* figure : {"rounds per minute", "swings per round", "damage per minute"}) {
+            const json& f = figureOf(crush, figure);
+            EXPECT_TRUE(f["measured"].is_null()) << figure;
+            EXPECT_TRUE(f["interval"].is_null()) << figure;
+            EXPECT_TRUE(f["ratio"].is_null()) << figure;
+            EXPECT_TRUE(f["verdict"].is_null()) << figure;
+        }
         EXPECT_NE(crush["notes"].back().get<std::string>().find("no fight lasted 30 s"),
                   std::string::npos)
             << e.log;
     }
+
+    // The knight's bashes span 100 of the fight's 116 seconds: 22 round times.
+    const json& rate = figureOf(bash, "rounds per minute");
+    EXPECT_NEAR(rate["measured"].get<double>(), 13.20, 5e-3);
+    EXPECT_NEAR(rate["interval"]["low"].get<double>(), 8.72, 5e-3);
+    EXPECT_NEAR(rate["interval"]["high"].get<double>(), 19.99, 5e-3);
+    EXPECT_EQ(bash["roundSeconds"], 100);
+    EXPECT_EQ(slash["roundSeconds"], 116);
+    EXPECT_NEAR(figureOf(slash, "rounds per minute")["measured"].get<double>(), 51.0 * 60 / 116,
+                1e-9);
+    // The knight's smallest slash is 42, far above this sword's largest hit.
+    EXPECT_EQ(figureOf(slash, "smallest hit")["verdictText"], "above the model's largest 37.96");
+
+    // The second extract at a long fight of 5 s: four rounds of 3, 3, 1 and 2
+    // swings, the mean 2.25 with Student's t on three degrees of freedom.
+    const Run m = run({"compare", monk2, "--name", "Nobodyhere", "--class", "Monk", "--level", "60",
+                       "--primary", "Great Maul", "--long-fight", "5", "--json"});
+    const json monkOut = json::parse(m.out);
+    const json& perRound = figureOf(skillOf(monkOut, "crush"), "swings per round");
+    EXPECT_DOUBLE_EQ(perRound["measured"].get<double>(), 2.25);
+    EXPECT_DOUBLE_EQ(perRound["interval"]["low"].get<double>(), 1.0);
+    EXPECT_NEAR(perRound["interval"]["high"].get<double>(),
+                2.25 + 3.1824 * std::sqrt((23.0 - 81.0 / 4.0) / 3.0 / 4.0), 1e-9);
+    // The first extract's hits are each seen once.
+    const Run first = run({"compare", monk1, "--name", "Nobodyhere", "--class", "Monk", "--level",
+                           "60", "--primary", "Great Maul"});
+    EXPECT_TRUE(std::regex_search(first.out, std::regex("\n  most frequent hit +— +[0-9.]+ +— +"
+                                                        "no hit seen twice\n")))
+        << first.out;
+}
+
+// The quoted rogue lines: four pierces, one far above the rest. The mean
+// hit's interval stays inside the hits.
+TEST_F(CompareVerbTest, ASmallSamplesMeanHitStaysInRange) {
+    const std::string rogue = sharedDataFile("logs/live_2003-05-25_pojustice_rogue_quoted.txt");
+    if (rogue.empty()) {
+        GTEST_SKIP() << "the real logs are not beside the project";
+    }
+    const Run r = run({"compare", rogue, "--name", "Nobodyhere", "--class", "Rogue", "--level",
+                       "60", "--primary",
+                       "\xC3\x89p\xC3\xA9"
+                       "e",
+                       "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json out = json::parse(r.out);
+    const json& pierce = skillOf(out, "pierce");
+    const json& mean = figureOf(pierce, "mean hit");
+    EXPECT_GE(mean["interval"]["low"].get<double>(),
+              figureOf(pierce, "smallest hit")["measured"].get<double>());
+    EXPECT_LE(mean["interval"]["high"].get<double>(),
+              figureOf(pierce, "largest hit")["measured"].get<double>());
+    EXPECT_EQ(pierce["meanIntervalMethod"], "bootstrap");
+}
+
+// A weapon skill's rate runs over its own rounds, not over bashes before
+// and after them: 31 slashes 2 s apart in a fight that bashes from 18 s
+// before them to 9 s after.
+TEST_F(CompareVerbTest, TheRoundRateSpansTheSkillsOwnRounds) {
+    std::string text;
+    for (const int t : {0, 6, 12}) {
+        text += at(t, "You bash a gnoll for 5 points of damage.");
+    }
+    for (int i = 0; i <= 30; ++i) {
+        text += at(18 + 2 * i, "You slash a gnoll for 20 points of damage.");
+    }
+    for (const int t : {84, 87}) {
+        text += at(t, "You bash a gnoll for 5 points of damage.");
+    }
+    const json out = json::parse(compare(writeLog("around.txt", text), {"--json"}).out);
+    const json& slash = skillOf(out, "slash");
+    EXPECT_EQ(slash["longFightSeconds"], 87);
+    EXPECT_EQ(slash["roundSeconds"], 60);
+    EXPECT_DOUBLE_EQ(figureOf(slash, "rounds per minute")["measured"].get<double>(), 30.0);
+    EXPECT_NE(slash["notes"][2].get<std::string>().find("over the slash rounds alone"),
+              std::string::npos)
+        << slash["notes"];
+}
+
+// What the log leaves out, and a clock that goes back, are said in the
+// text, the JSON and on the error stream as split says them.
+TEST_F(CompareVerbTest, WhatTheLogLeavesOutOrCutsShort) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        text += at(3 * i, "You try to slash a gnoll, but miss!");
+        text += at(3 * i, "You slash a gnoll for 99999999999 points of damage.");
+    }
+    const std::string huge = writeLog("huge.txt", text);
+    const Run r = compare(huge);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string sentence =
+        "40 hit lines claimed a damage beyond 4294967295 and were left out.";
+    EXPECT_EQ(r.err, "hiltmark-cli compare: " + sentence + "\n");
+    EXPECT_NE(r.out.find("\n" + sentence + "\n"), std::string::npos) << r.out;
+    const Run j = compare(huge, {"--json"});
+    const json out = json::parse(j.out);
+    EXPECT_EQ(out["leftOut"], 40);
+    EXPECT_EQ(out["logNotes"][0], sentence);
+    EXPECT_EQ(j.err, r.err);
+
+    // Only left-out hits: refused, and the refusal says why.
+    std::string onlyHuge;
+    for (int i = 0; i < 3; ++i) {
+        onlyHuge += at(i, "You slash a gnoll for 99999999999 points of damage.");
+    }
+    const Run refused = compare(writeLog("onlyhuge.txt", onlyHuge));
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_NE(refused.err.find("holds no melee line of the character"), std::string::npos);
+    EXPECT_NE(refused.err.find("3 hit lines claimed a damage beyond 4294967295"), std::string::npos)
+        << refused.err;
+
+    // Every line stamped a second before the last: each one a fight.
+    std::string backwards;
+    for (int i = 0; i < 40; ++i) {
+        backwards += at(200 - i, "You slash a gnoll for 20 points of damage.");
+    }
+    const json back = json::parse(compare(writeLog("back.txt", backwards), {"--json"}).out);
+    EXPECT_EQ(back["clockSteppedBack"], 39);
+    EXPECT_EQ(back["logNotes"][0],
+              "The log's clock went back 39 times: a melee line stamped earlier than the one "
+              "before it ends a fight, so the fights are cut at each step back and the longest "
+              "lasts 0 s, too short for the rates of time (30 s).");
+    EXPECT_TRUE(figureOf(skillOf(back, "slash"), "rounds per minute")["measured"].is_null());
+}
+
+// Two swords, the Iron Longsword in the primary hand and the Runed
+// Broadsword in the off hand: a log of 300 hits spread as the first's model
+// spread and 200 as the second's, which the comparison has to tell apart.
+TEST_F(CompareVerbTest, BothHandsOfOneSkillAreToldApart) {
+    const std::vector<SkillPrediction> model =
+        predictSkills(HandChoice::holding(weapons[0]), HandChoice::holding(weapons[1]),
+                      characterOf(ClassBit::Warrior, 60, 200), CalcSettings{});
+    ASSERT_EQ(model.size(), 1u);
+    ASSERT_EQ(model[0].hands.size(), 2u);
+    // Hits at evenly spaced quantiles of a triangle from the smallest through
+    // the most frequent to the largest hit.
+    auto spread = [](const HandPrediction& hand, int count) {
+        const double a = hand.smallest - 0.5;
+        const double b = hand.largest + 0.5;
+        const double c = hand.mostFrequent;
+        std::vector<int> hits;
+        for (int k = 0; k < count; ++k) {
+            const double u = (k + 0.5) / count;
+            const double x = u < (c - a) / (b - a) ? a + std::sqrt(u * (b - a) * (c - a))
+                                                   : b - std::sqrt((1.0 - u) * (b - a) * (b - c));
+            hits.push_back(static_cast<int>(std::round(x)));
+        }
+        return hits;
+    };
+    const std::vector<int> first = spread(model[0].hands[0], 300);
+    const std::vector<int> second = spread(model[0].hands[1], 200);
+    // A round every 3 s holds the primary's hit, two of three an off hand's,
+    // mixed so that neither hand's hits stand in order.
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+        const std::string line = "You slash a gnoll for %d points of damage.";
+        text += at(3 * i, formatText(line.c_str(), first[(i * 7) % 300]));
+        if (i % 3 != 2) {
+            text += at(3 * i, formatText(line.c_str(), second[(i / 3 * 2 + i % 3) * 13 % 200]));
+        }
+    }
+    const Run r = compare(writeLog("both.txt", text), {"--off", "Runed Broadsword", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const json out = json::parse(r.out);
+    ASSERT_EQ(out["skills"].size(), 1u);
+    const json& slash = out["skills"][0];
+    EXPECT_EQ(slash["heading"], "slash, both hands");
+    EXPECT_EQ(slash["landed"], 500);
+    EXPECT_NEAR(figureOf(slash, "rounds per minute")["predicted"].get<double>(),
+                model[0].roundsPerMinute, 1e-9);
+    const json& separation = slash["handSeparation"];
+    ASSERT_FALSE(separation.is_null());
+    ASSERT_TRUE(separation["separated"].get<bool>()) << separation;
+    auto holds = [](const json& f, double value) {
+        return f["interval"]["low"].get<double>() <= value &&
+               value <= f["interval"]["high"].get<double>();
+    };
+    auto meanOf = [](const std::vector<int>& hits) {
+        double sum = 0.0;
+        for (const int h : hits) {
+            sum += h;
+        }
+        return sum / static_cast<double>(hits.size());
+    };
+    const json& primaryLanded = figureOf(slash, "primary hand: landed hits");
+    const json& offLanded = figureOf(slash, "off hand: landed hits");
+    EXPECT_TRUE(holds(primaryLanded, 300.0)) << primaryLanded;
+    EXPECT_TRUE(holds(offLanded, 200.0)) << offLanded;
+    EXPECT_TRUE(holds(figureOf(slash, "primary hand: mean hit"), meanOf(first)))
+        << figureOf(slash, "primary hand: mean hit");
+    EXPECT_TRUE(holds(figureOf(slash, "off hand: mean hit"), meanOf(second)))
+        << figureOf(slash, "off hand: mean hit");
+    const double primaryShare =
+        meanOf(first) * 300.0 / (meanOf(first) * 300.0 + meanOf(second) * 200.0);
+    const double dpm = figureOf(slash, "damage per minute")["measured"].get<double>();
+    EXPECT_TRUE(holds(figureOf(slash, "primary hand: damage per minute"), dpm * primaryShare));
+    EXPECT_TRUE(holds(figureOf(slash, "off hand: damage per minute"), dpm * (1.0 - primaryShare)));
+    EXPECT_EQ(separation["onlyPrimary"].get<int>() + separation["onlyOffHand"].get<int>() +
+                  separation["either"].get<int>() + separation["beyond"].get<int>(),
+              500);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "data/weapon_origin.h"
 #include "engine/text.h"
 #include "import/server_tables_fixture.h"
+#include "import/servers.h"
 
 #include "data/failing_file_operations.h"
 #include "data/temporary_files.h"
@@ -129,8 +130,9 @@ TEST_F(ImportTest, MergesByNameKeepingOrReplacingTheFilesRecords) {
             }
         }
         EXPECT_EQ(haste[1].name, "Quick Sash"); // by name
-        // No temporary file left; the sources beside the weapon file are new.
-        EXPECT_EQ(dir.entryCount(), 3u);
+        // No temporary file left; the sources beside the weapon file and the
+        // data folder's server record are new.
+        EXPECT_EQ(dir.entryCount(), 4u);
     }
 }
 
@@ -151,7 +153,8 @@ TEST_F(ImportTest, IntoAFolderWithoutDataFilesBothAreMade) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Added 2 weapons and 2 haste items;"), std::string::npos) << r.out;
     EXPECT_EQ(loadHasteItems(empty.file(hasteFileName())).size(), 2u);
-    EXPECT_EQ(empty.entryCount(), 3u); // the sources beside the weapon file too
+    // The sources beside the weapon file and the server record too.
+    EXPECT_EQ(empty.entryCount(), 4u);
 }
 
 TEST_F(ImportTest, TheZoneTablesGiveEachWeaponsSourcesBesideTheWeaponFile) {
@@ -172,6 +175,42 @@ TEST_F(ImportTest, TheZoneTablesGiveEachWeaponsSourcesBesideTheWeaponFile) {
     EXPECT_NE(missing.err.find("Cannot open the zone table " + tables.file("none.tsv")),
               std::string::npos)
         << missing.err;
+}
+
+// The data folder's record keeps its server and gains a line for each import
+// that changes the files, written with them; an import that changes nothing,
+// or one into a weapon file named elsewhere, leaves it as it was.
+TEST_F(ImportTest, TheServerRecordNotesEachImportThatChangesTheFiles) {
+    const std::string record = dir.file(serverFileName());
+    writeBytes(record, serverRecordText(*findGameServer("takp")));
+    const std::string zones = tables.file("zone.tsv");
+    const std::string sources = tables.file("item_sources.tsv");
+    writeBytes(zones, "short_name\tlong_name\tzoneidnumber\texpansion\nsebilis\tOld "
+                      "Sebilis\t89\t2\n");
+    writeBytes(sources, "item_id\tzone\thow\n2\tsebilis\tloot\n");
+    ASSERT_EQ(runImport({"--on-existing", "replace", "--zones", zones, "--sources", sources}).code,
+              0);
+    const std::string noted = readBytes(record);
+    EXPECT_NE(noted.find("\r\ntakp\r\nimported\t"), std::string::npos) << noted;
+    EXPECT_NE(noted.find("\treplace\titems.tsv\tspells_new.tsv\tzone.tsv\titem_sources.tsv\r\n"),
+              std::string::npos)
+        << noted;
+    const ServerRecord read = readServerRecord(dir.path().string());
+    EXPECT_EQ(read.server, "takp");
+    ASSERT_EQ(read.imports.size(), 1u);
+    int year = 0;
+    int month = 0;
+    currentYearMonth(year, month);
+    EXPECT_EQ(read.imports[0].year, year);
+    EXPECT_EQ(read.imports[0].month, month);
+
+    // Every name is in the files now: a keep adds nothing and writes nothing.
+    ASSERT_EQ(runImport().code, 0);
+    EXPECT_EQ(readBytes(record), noted);
+    TempDir elsewhere;
+    ASSERT_EQ(runImport({"--weapon-file", elsewhere.file("weapons.txt")}).code, 0);
+    EXPECT_EQ(readBytes(record), noted);
+    EXPECT_EQ(elsewhere.entryCount(), 2u); // the weapon file and its sources
 }
 
 TEST_F(ImportTest, ErrorsAreNamedAndLeaveTheFilesAsTheyWere) {
@@ -289,6 +328,7 @@ TEST_F(ImportTest, AnImportCutShortLeavesBothFilesOldOrTheNextRunMakesBothNew) {
         writeBytes(weaponPath(), weaponBytes);
         writeBytes(hastePath(), hasteBytes);
         std::filesystem::remove(sourcesPathFor(weaponPath()));
+        std::filesystem::remove(dir.file(serverFileName()));
         const int status = importInChild(*this, [&c](FailingFileOperations& ops) {
             (c.atRename ? ops.beforeRename : ops.beforeWrite) = [&c](int n) {
                 if (n == c.number) {
@@ -318,8 +358,9 @@ TEST_F(ImportTest, AnImportCutShortLeavesBothFilesOldOrTheNextRunMakesBothNew) {
             EXPECT_EQ(readBytes(weaponPath()), weaponBytes);
             EXPECT_EQ(readBytes(hastePath()), hasteBytes);
         }
-        // The weapons' sources come with the import, and nothing else is left.
-        EXPECT_EQ(dir.entryCount(), c.taken ? 3u : 2u);
+        // The weapons' sources and the server record come with the import,
+        // and nothing else is left.
+        EXPECT_EQ(dir.entryCount(), c.taken ? 4u : 2u);
     }
 }
 #endif

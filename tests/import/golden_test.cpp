@@ -76,10 +76,37 @@ TEST_F(GoldenImport, EveryHasteItemAgreesWithTheGoldenFile) {
     }
 }
 
-// The starter files are the project's own import of this export; after a
-// change of the import, scripts/make_starter.sh makes them anew.
-TEST_F(GoldenImport, TheStarterFilesAreThisImport) {
-    const std::string starter = std::string(HILTMARK_SOURCE_DIR) + "/resources/starter/";
+// Each server's starter files are the project's own import of that server's
+// tables; after a change of the import, scripts/make_starter.sh makes them
+// anew. The counts are those the server's own notes give for an import.
+struct StarterCase {
+    const char* server;
+    std::size_t weapons;
+    std::size_t hasteItems;
+};
+
+class ServerStarterFiles : public ::testing::TestWithParam<StarterCase> {};
+
+TEST_P(ServerStarterFiles, AreTheImportOfTheServersTables) {
+    const StarterCase& c = GetParam();
+    const std::string tables = std::string(c.server) + "/";
+    const std::string items = test::sharedDataFile(tables + "items.tsv");
+    const std::string spells = test::sharedDataFile(tables + "spells_new.tsv");
+    const std::string zones = test::sharedDataFile(tables + "zone.tsv");
+    const std::string sources = test::sharedDataFile(tables + "item_sources.tsv");
+    if (items.empty() || spells.empty() || zones.empty() || sources.empty()) {
+        GTEST_SKIP() << "the tables of " << c.server << " are not beside the project";
+    }
+    ServerImport imported = importServerTables(items, spells);
+    ASSERT_TRUE(imported.ok) << imported.error;
+    std::string error;
+    ASSERT_TRUE(addItemSources(zones, sources, imported, error)) << error;
+    EXPECT_EQ(imported.weapons.size(), c.weapons);
+    EXPECT_EQ(imported.hasteItems.size(), c.hasteItems);
+    EXPECT_TRUE(imported.reports.empty()) << reportText(imported.reports.front());
+
+    const std::string starter =
+        std::string(HILTMARK_SOURCE_DIR) + "/resources/starter/" + c.server + "/";
     WeaponList samples;
     readWeaponFile(std::string(HILTMARK_SOURCE_DIR) + "/resources/samples/weapon.samples.txt",
                    samples, [](const std::string& message) { FAIL() << message; });
@@ -90,26 +117,25 @@ TEST_F(GoldenImport, TheStarterFilesAreThisImport) {
     }
     EXPECT_TRUE(test::readBytes(starter + "weapon.1.85.txt") ==
                 starterWeaponFileText(imported.weapons, sampleWeapons))
-        << "run scripts/make_starter.sh";
+        << "run scripts/make_starter.sh " << c.server;
 
     std::vector<HasteItem> expected;
     for (const HasteItem* item : starterHasteItems(imported.hasteItems)) {
         expected.push_back(*item);
     }
     EXPECT_EQ(loadHasteItems(starter + "haste.1.85.txt"), expected)
-        << "run scripts/make_starter.sh";
-
-    const std::string zones = test::sharedDataFile("takp/zone.tsv");
-    const std::string sources = test::sharedDataFile("takp/item_sources.tsv");
-    if (zones.empty() || sources.empty()) {
-        GTEST_SKIP() << "the server's zone and item source rows are not beside the project";
-    }
-    std::string error;
-    ASSERT_TRUE(addItemSources(zones, sources, imported, error)) << error;
+        << "run scripts/make_starter.sh " << c.server;
     EXPECT_TRUE(test::readBytes(starter + "weapon.1.85.sources.txt") ==
                 sourcesFileText(imported.sources))
-        << "run scripts/make_starter.sh";
+        << "run scripts/make_starter.sh " << c.server;
 }
+
+INSTANTIATE_TEST_SUITE_P(EachServer, ServerStarterFiles,
+                         ::testing::Values(StarterCase{"takp", 1467, 52},
+                                           StarterCase{"quarm", 1472, 55}),
+                         [](const ::testing::TestParamInfo<StarterCase>& info) {
+                             return std::string(info.param.server);
+                         });
 
 } // namespace
 } // namespace hiltmark

@@ -30,15 +30,24 @@ png_size() {
 }
 
 must_exist bin/hiltmark-cli
-for starter in announcement.1.85.txt haste.1.85.txt revisions.1.85.txt weapon.1.85.txt; do
+for starter in announcement.1.85.txt revisions.1.85.txt; do
     must_exist "share/hiltmark/starter/$starter"
 done
+for server in takp quarm; do
+    for starter in weapon.1.85.txt weapon.1.85.sources.txt haste.1.85.txt; do
+        must_exist "share/hiltmark/starter/$server/$starter"
+    done
+done
 
-# The installed command line rates from the installed starter files.
-report=$("$prefix/bin/hiltmark-cli" rate --data-dir "$prefix/share/hiltmark/starter" \
-    --class Ranger --primary "Dirk of the Traitor" --haste "Cloak of Flames") ||
+# The installed command line finds each server's files beside it, from any
+# working directory.
+report=$(cd "$work" && env -u HILTMARK_STARTER_DIR "$prefix/bin/hiltmark-cli" rate \
+    --server takp --class Ranger --primary "Dirk of the Traitor" --haste "Cloak of Flames") ||
     fail "the installed hiltmark-cli failed"
 echo "$report" | grep -q '^  Total: *[1-9][0-9]*$' || fail "no total in: $report"
+servers=$(env -u HILTMARK_STARTER_DIR "$prefix/bin/hiltmark-cli" servers) ||
+    fail "the installed hiltmark-cli does not list the servers"
+echo "$servers" | grep -q '^quarm	Project Quarm	1472 weapons' || fail "servers listed: $servers"
 
 if [ "$with_ui" != 1 ]; then
     exit 0
@@ -63,9 +72,10 @@ grep -qx "Exec=\"$prefix/bin/hiltmark-launch\"" "$desktop" ||
     fail "the desktop entry does not run the installed launcher: $(grep Exec "$desktop")"
 grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry does not name the icon"
 
-# A stand-in for the program: where it was started and with what.
+# A stand-in for the program: where it was started and with what, and the
+# starter folder it was told of.
 stub=$work/stub
-printf '#!/bin/sh\necho "$(pwd) $*"\n' >"$stub"
+printf '#!/bin/sh\necho "$HILTMARK_STARTER_DIR" >"%s"\necho "$(pwd) $*"\n' "$work/told" >"$stub"
 chmod +x "$stub"
 launch() {
     HILTMARK_PROGRAM=$stub "$prefix/bin/hiltmark-launch" "$@"
@@ -80,9 +90,13 @@ echo "hidden" >"$home/_announcement.1.85.txt"
 started=$(HILTMARK_HOME=$home launch /noprofile)
 [ "$started" = "$home /noprofile" ] || fail "the program started as: $started"
 [ "$(cat "$home/weapon.1.85.txt")" = "My weapon|1S" ] || fail "the user's weapon file was overwritten"
-cmp -s "$home/haste.1.85.txt" "$prefix/share/hiltmark/starter/haste.1.85.txt" ||
-    fail "the haste file was not copied in"
+cmp -s "$home/revisions.1.85.txt" "$prefix/share/hiltmark/starter/revisions.1.85.txt" ||
+    fail "the revision notes were not copied in"
 [ ! -e "$home/announcement.1.85.txt" ] || fail "the hidden announcement came back"
+# A server's files are the program's to copy, once the player has said which.
+[ ! -e "$home/haste.1.85.txt" ] || fail "the launcher copied a server's haste file"
+[ "$(cat "$work/told")" = "$prefix/bin/../share/hiltmark/starter" ] ||
+    fail "the program was told of the starter folder $(cat "$work/told")"
 
 # Without HILTMARK_HOME: $XDG_DATA_HOME/hiltmark, else ~/.local/share/hiltmark.
 started=$(env -u HILTMARK_HOME XDG_DATA_HOME="$work/xdg" HILTMARK_PROGRAM="$stub" \
@@ -92,5 +106,5 @@ started=$(env -u HILTMARK_HOME XDG_DATA_HOME="$work/xdg" HILTMARK_PROGRAM="$stub
 started=$(env -u HILTMARK_HOME -u XDG_DATA_HOME HOME="$work/h" HILTMARK_PROGRAM="$stub" \
     "$prefix/bin/hiltmark-launch")
 [ "$started" = "$work/h/.local/share/hiltmark " ] || fail "with HOME only the program started as: $started"
-[ -f "$work/h/.local/share/hiltmark/weapon.1.85.txt" ] || fail "the weapon file was not copied in"
+[ -f "$work/h/.local/share/hiltmark/revisions.1.85.txt" ] || fail "the revision notes were not copied in"
 echo "install into $prefix: all files in place"

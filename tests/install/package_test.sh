@@ -32,7 +32,9 @@ for path in ./usr/bin/hiltmark ./usr/bin/hiltmark-cli ./usr/bin/hiltmark-launch 
     ./usr/share/applications/org.hiltmark.Hiltmark.desktop \
     ./usr/share/metainfo/org.hiltmark.Hiltmark.metainfo.xml \
     ./usr/share/icons/hicolor/48x48/apps/org.hiltmark.Hiltmark.png \
-    ./usr/share/hiltmark/starter/weapon.1.85.txt \
+    ./usr/share/hiltmark/starter/announcement.1.85.txt \
+    ./usr/share/hiltmark/starter/takp/weapon.1.85.txt \
+    ./usr/share/hiltmark/starter/quarm/weapon.1.85.txt \
     ./usr/share/doc/hiltmark/copyright; do
     echo "$files" | grep -q " $path\$" || fail "the package lacks $path"
 done

@@ -61,7 +61,8 @@ Outcome split(const std::string& log, const fs::path& folder, unsigned threads,
             }
         }
         const LogCounts& counts = splitter.counts();
-        outcome.counts = countsReport(counts) + std::to_string(counts.leftOut);
+        outcome.counts = countsReport(counts) + std::to_string(counts.leftOut) + " " +
+                         std::to_string(counts.clockSteppedBack);
         for (const SkillCounts& skill : counts.skills) {
             for (const HitTallies& tallies : skill.hits) {
                 std::string cells;
@@ -79,6 +80,10 @@ Outcome split(const std::string& log, const fs::path& folder, unsigned threads,
                 figures.push_back(static_cast<std::int64_t>(f.skillSwings[s]));
                 figures.push_back(static_cast<std::int64_t>(f.skillLanded[s]));
                 figures.push_back(static_cast<std::int64_t>(f.skillDamage[s]));
+                figures.push_back(static_cast<std::int64_t>(f.skillRounds[s]));
+                figures.push_back(static_cast<std::int64_t>(f.skillRoundSquares[s]));
+                figures.push_back(f.skillFirst[s]);
+                figures.push_back(f.skillLast[s]);
             }
             outcome.fights.push_back(figures);
         }

@@ -571,6 +571,15 @@ TEST_F(SplitTest, MissesAvoidanceAndFightsAreCounted) {
     EXPECT_EQ(first.skillSwings, (std::array<std::uint64_t, splitSkillCount>{3, 1, 1, 2, 1}));
     EXPECT_EQ(first.skillLanded, (std::array<std::uint64_t, splitSkillCount>{1, 0, 0, 1, 0}));
     EXPECT_EQ(first.skillDamage, (std::array<std::uint64_t, splitSkillCount>{10, 0, 0, 5, 0}));
+    // Each skill's own rounds: two slashes at 0 and one at 3; the kicks at 0
+    // and 5 are two rounds of their own.
+    using U = std::array<std::uint64_t, splitSkillCount>;
+    using I = std::array<std::int64_t, splitSkillCount>;
+    EXPECT_EQ(first.skillRounds, (U{2, 1, 1, 2, 1}));
+    EXPECT_EQ(first.skillRoundSquares, (U{4 + 1, 1, 1, 2, 1}));
+    EXPECT_EQ(first.skillFirst, (I{t0, t0 + 16, t0 + 3, t0, t0 + 6}));
+    EXPECT_EQ(first.skillLast, (I{t0 + 3, t0 + 16, t0 + 3, t0 + 5, t0 + 6}));
+    EXPECT_EQ(counts.clockSteppedBack, 1u); // 27, then 20
     EXPECT_EQ(counts.fights[1].start, t0 + 27);
     EXPECT_EQ(counts.fights[1].swings, 1u);
     EXPECT_EQ(counts.fights[2].start, t0 + 20);

@@ -9,7 +9,9 @@
 #include "data/weapon_list.h"
 #include "data/weapon_origin.h"
 #include "import/server_tables_fixture.h"
+#include "import/servers.h"
 #include "ui/main_window_fixture.h"
+#include "ui/server_command.h"
 
 #include <QProgressDialog>
 
@@ -136,9 +138,19 @@ TEST_F(ImportCommandTest, TheZoneTablesGiveTheWeaponsTheirSources) {
     EXPECT_EQ(sources.find(11)->drops, std::vector<std::string>{"Old Sebilis"});
 }
 TEST_F(ImportCommandTest, ReplaceTakesTheImportedRecords) {
+    writeText(QString::fromStdString(serverFileName()),
+              QByteArray::fromStdString(serverRecordText(*findGameServer("quarm"))));
     chooseTables();
     prompts.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
     command(importCommand);
+    // The About box and the help tell of the import, over the server's files.
+    const std::string about = serverTablesDescription().toStdString();
+    for (const char* part : {"Project Quarm as of January 2024",
+                             "An import of a server's tables changed them since, on ",
+                             " from items.tsv and spells_new.tsv: its records took the place of "
+                             "those of the same names."}) {
+        EXPECT_NE(about.find(part), std::string::npos) << part << "\nin: " << about;
+    }
     EXPECT_EQ(prompts.messages.back().text,
               "Added 1 weapon and 0 haste items; replaced 1 weapon and 1 haste item.");
     EXPECT_EQ(weaponNames(), (QStringList{"Flame Blade", "Iron Mace", "Short Sword"}));

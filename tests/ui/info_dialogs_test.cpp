@@ -362,70 +362,79 @@ TEST(WaitCursor, HoldsTheCursorForItsLifetime) {
     EXPECT_EQ(QApplication::overrideCursor(), before);
 }
 
-// The files the run script copies into a new data folder.
-std::string starterPath(const char* name) {
+// The files a new data folder starts with; each server's are in a folder of
+// its own.
+std::string starterPath(const std::string& name) {
     return std::string(HILTMARK_SOURCE_DIR) + "/resources/starter/" + name;
 }
+
+const char* const starterServers[] = {"takp/", "quarm/"};
 
 // Real weapons from a server's tables, then the samples that show what no
 // server item has.
 TEST(StarterFiles, TheWeaponFileLoadsCleanlyAndShowsEveryKindOfWeapon) {
-    std::vector<std::string> bad;
-    WeaponList list;
-    readWeaponFile(starterPath("weapon.1.85.txt"), list,
-                   [&bad](const std::string& message) { bad.push_back(message); });
-    EXPECT_TRUE(bad.empty()) << bad.front();
-    ASSERT_GE(list.count(), 1000u);
+    for (const std::string server : starterServers) {
+        SCOPED_TRACE(server);
+        std::vector<std::string> bad;
+        WeaponList list;
+        readWeaponFile(starterPath(server + "weapon.1.85.txt"), list,
+                       [&bad](const std::string& message) { bad.push_back(message); });
+        EXPECT_TRUE(bad.empty()) << bad.front();
+        ASSERT_GE(list.count(), 1000u);
 
-    std::set<WeaponType> types;
-    std::set<char> hands;
-    int noProc = 0, direct = 0, overTime = 0, worn = 0, spell = 0, lore = 0, inactive = 0,
-        suppressed = 0, bash = 0, forWarriors = 0;
-    for (std::size_t i = 0; i < list.count(); ++i) {
-        const Weapon& w = list.at(i);
-        EXPECT_TRUE(w.name.starts_with("Sample ") || w.notes.starts_with("server item ")) << w.name;
-        types.insert(w.type);
-        hands.insert(w.hand);
-        noProc += w.procName == noEffectLabel;
-        direct += w.procDamage > 0;
-        overTime += w.procDotDamage > 0 && w.procDotSeconds > 0;
-        worn += w.haste > 0 && w.hasteSpellSeconds == 0;
-        spell += w.haste > 0 && w.hasteSpellSeconds > 0;
-        lore += w.lore;
-        inactive += w.noLongerDropped;
-        suppressed += w.suppress;
-        bash += w.allowsBash && isTwoHanded(w.type);
-        forWarriors += isUsableBy(w, ClassBit::Warrior) && !w.noLongerDropped && !w.suppress;
-        EXPECT_EQ(w.usableBy & ~0x3FFF, 0) << w.name;
-    }
-    EXPECT_EQ(types,
-              (std::set<WeaponType>{WeaponType::OneHandSlash, WeaponType::TwoHandSlash,
-                                    WeaponType::OneHandBlunt, WeaponType::TwoHandBlunt,
-                                    WeaponType::OneHandPiercing, WeaponType::TwoHandPiercing}));
-    EXPECT_EQ(hands, (std::set<char>{'N', 'P', 'O'}));
-    EXPECT_GT(noProc, 0);
-    EXPECT_GT(direct, 0);
-    EXPECT_GT(overTime, 0);
-    EXPECT_GT(worn, 0);
-    EXPECT_GT(spell, 0);
-    EXPECT_GT(lore, 0);
-    EXPECT_GT(inactive, 0);
-    EXPECT_GT(suppressed, 0);
-    EXPECT_GT(bash, 0);
-    EXPECT_GE(forWarriors, 500);
-    // Every one of the seven rated classes has something to hold.
-    for (ClassMask rated = 1; rated <= ClassBit::Monk; rated <<= 1) {
-        int usable = 0;
+        std::set<WeaponType> types;
+        std::set<char> hands;
+        int noProc = 0, direct = 0, overTime = 0, worn = 0, spell = 0, lore = 0, inactive = 0,
+            suppressed = 0, bash = 0, forWarriors = 0;
         for (std::size_t i = 0; i < list.count(); ++i) {
-            usable += isUsableBy(list.at(i), rated);
+            const Weapon& w = list.at(i);
+            EXPECT_TRUE(w.name.starts_with("Sample ") || w.notes.starts_with("server item "))
+                << w.name;
+            types.insert(w.type);
+            hands.insert(w.hand);
+            noProc += w.procName == noEffectLabel;
+            direct += w.procDamage > 0;
+            overTime += w.procDotDamage > 0 && w.procDotSeconds > 0;
+            worn += w.haste > 0 && w.hasteSpellSeconds == 0;
+            spell += w.haste > 0 && w.hasteSpellSeconds > 0;
+            lore += w.lore;
+            inactive += w.noLongerDropped;
+            suppressed += w.suppress;
+            bash += w.allowsBash && isTwoHanded(w.type);
+            forWarriors += isUsableBy(w, ClassBit::Warrior) && !w.noLongerDropped && !w.suppress;
+            EXPECT_EQ(w.usableBy & ~0x3FFF, 0) << w.name;
         }
-        EXPECT_GE(usable, 100) << "class bit " << rated;
+        EXPECT_EQ(types,
+                  (std::set<WeaponType>{WeaponType::OneHandSlash, WeaponType::TwoHandSlash,
+                                        WeaponType::OneHandBlunt, WeaponType::TwoHandBlunt,
+                                        WeaponType::OneHandPiercing, WeaponType::TwoHandPiercing}));
+        EXPECT_EQ(hands, (std::set<char>{'N', 'P', 'O'}));
+        EXPECT_GT(noProc, 0);
+        EXPECT_GT(direct, 0);
+        EXPECT_GT(overTime, 0);
+        EXPECT_GT(worn, 0);
+        EXPECT_GT(spell, 0);
+        EXPECT_GT(lore, 0);
+        EXPECT_GT(inactive, 0);
+        EXPECT_GT(suppressed, 0);
+        EXPECT_GT(bash, 0);
+        EXPECT_GE(forWarriors, 500);
+        // Every one of the seven rated classes has something to hold.
+        for (ClassMask rated = 1; rated <= ClassBit::Monk; rated <<= 1) {
+            int usable = 0;
+            for (std::size_t i = 0; i < list.count(); ++i) {
+                usable += isUsableBy(list.at(i), rated);
+            }
+            EXPECT_GE(usable, 100) << "class bit " << rated;
+        }
     }
 }
 
 TEST(StarterFiles, TheTextFilesEndTheirLinesWithCrLf) {
     for (const char* name :
-         {"weapon.1.85.txt", "haste.1.85.txt", "announcement.1.85.txt", "revisions.1.85.txt"}) {
+         {"takp/weapon.1.85.txt", "takp/haste.1.85.txt", "takp/weapon.1.85.sources.txt",
+          "quarm/weapon.1.85.txt", "quarm/haste.1.85.txt", "quarm/weapon.1.85.sources.txt",
+          "announcement.1.85.txt", "revisions.1.85.txt"}) {
         QFile file(QString::fromStdString(starterPath(name)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
         const QByteArray bytes = file.readAll();
@@ -443,16 +452,20 @@ TEST(StarterFiles, TheNotesFitTheirViewer) {
 }
 
 TEST(StarterFiles, TheHasteFileGivesRealItems) {
-    const std::vector<HasteItem> items = loadHasteItems(starterPath("haste.1.85.txt"));
-    ASSERT_GE(items.size(), 40u);
-    for (const HasteItem& item : items) {
-        EXPECT_NE(item.notes.find("server item "), std::string::npos) << item.name;
-        EXPECT_GT(item.haste, 0.0) << item.name;
-        EXPECT_LT(item.haste, 1.0) << item.name;
+    for (const std::string server : starterServers) {
+        SCOPED_TRACE(server);
+        const std::vector<HasteItem> items = loadHasteItems(starterPath(server + "haste.1.85.txt"));
+        ASSERT_GE(items.size(), 40u);
+        for (const HasteItem& item : items) {
+            EXPECT_NE(item.notes.find("server item "), std::string::npos) << item.name;
+            EXPECT_GT(item.haste, 0.0) << item.name;
+            EXPECT_LT(item.haste, 1.0) << item.name;
+        }
+        const std::vector<HasteEntry> entries =
+            loadHasteEntries(starterPath(server + "haste.1.85.txt"));
+        ASSERT_EQ(entries.size(), items.size() + 1);
+        EXPECT_EQ(entries[0].text, noneLabel);
     }
-    const std::vector<HasteEntry> entries = loadHasteEntries(starterPath("haste.1.85.txt"));
-    ASSERT_EQ(entries.size(), items.size() + 1);
-    EXPECT_EQ(entries[0].text, noneLabel);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the log's hit rate into the calculation options.
 
 #include "tools/hit_histogram.h"
+#include "tools/log_compare.h"
 #include "ui/log_compare_dialog.h"
 #include "ui/log_split_dialog.h"
 #include "ui/main_window_fixture.h"
@@ -102,10 +103,34 @@ TEST_F(LogCompareDialogTest, ShowsEachSkillOfTheWindowsChoices) {
                     .startsWith("40 landed hits of 45 swings (5 missed or avoided). Fights: 1, of "
                                 "which 1 lasted at least 30 s."));
 
-    // The bash has no sample.
+    // The log holds no bash: nothing measured, no verdict, and the reason in
+    // the notes.
     skills->setCurrentIndex(1);
     emit skills->activated(1);
-    EXPECT_EQ(cell(*dialog, 2, 4), "too small a sample");
+    for (int row = 0; row < 8; ++row) {
+        EXPECT_EQ(cell(*dialog, row, 0), QString::fromUtf8(nothingShown)) << row;
+        EXPECT_EQ(cell(*dialog, row, 4), "") << row;
+    }
+    EXPECT_TRUE(findControl<QLabel>(dialog.get(), 1407)
+                    ->text()
+                    .contains("The log holds no swing of bash: nothing to measure."));
+}
+
+// Before a log is read the table names the figures and holds none.
+TEST_F(LogCompareDialogTest, TheTableIsEmptyUntilALogIsRead) {
+    const CompareChoices choices{
+        window().profile(), window().primaryChoice(), window().offHandChoice(), "Test Sword", "",
+        "-- None --"};
+    LogCompareDialog dialog(choices, window().settings());
+    auto* table = findControl<QTableWidget>(&dialog, 1406);
+    ASSERT_EQ(table->rowCount(), 8);
+    EXPECT_EQ(table->verticalHeaderItem(0)->text(), "rounds per minute");
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = 0; column < table->columnCount(); ++column) {
+            EXPECT_EQ(cell(dialog, row, column), "") << row << "," << column;
+        }
+    }
+    EXPECT_FALSE(findControl<QPushButton>(&dialog, 1409)->isEnabled());
 }
 
 TEST_F(LogCompareDialogTest, ALargeFontShowsEveryColumnWholeOnOneLine) {
@@ -157,14 +182,14 @@ TEST_F(LogCompareDialogTest, CarriesTheLogsHitRateIntoTheSettings) {
     auto dialog = compared("fight.txt");
     auto* use = findControl<QPushButton>(dialog.get(), 1409);
     ASSERT_TRUE(use->isEnabled());
-    EXPECT_EQ(use->text(), "Use the log's &hit rate, 89.0%");
+    EXPECT_EQ(use->text(), "Use the log's &hit rate, 89.0% (slash)");
 
     // Asked first; No changes nothing.
     use->click();
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_EQ(prompts.messages[0].text,
-              "Set the hit chance of the calculation options from 60.0% to the log's 89.0%? "
-              "Every rating from then on uses it, and the profile keeps it.");
+              "Set the hit chance of the calculation options from 60.0% to the log's slash hit "
+              "rate of 89.0%? Every rating from then on uses it, and the profile keeps it.");
     EXPECT_DOUBLE_EQ(window().settings().hitChance, 0.6);
     EXPECT_FALSE(dialog->settingsChanged());
 
@@ -187,12 +212,56 @@ TEST_F(LogCompareDialogTest, TooSmallASampleOffersNothing) {
     writeText(QStringLiteral("short.txt"), shortFight);
     auto dialog = compared("short.txt");
     EXPECT_FALSE(findControl<QPushButton>(dialog.get(), 1409)->isEnabled());
-    for (int row = 0; row < 8; ++row) {
+    // The figures with an interval say the sample is too small, the hits
+    // without one where they lie in the model's range; the figures of time
+    // have no fight to measure.
+    for (int row : {2, 6}) {
         EXPECT_EQ(cell(*dialog, row, 4), "too small a sample") << row;
+    }
+    for (int row : {3, 4, 5}) {
+        EXPECT_TRUE(cell(*dialog, row, 4).startsWith("inside the model's range 12 to "))
+            << cell(*dialog, row, 4).toStdString();
+    }
+    for (int row : {0, 1, 7}) {
+        EXPECT_EQ(cell(*dialog, row, 0), QString::fromUtf8(nothingShown)) << row;
     }
     EXPECT_TRUE(findControl<QLabel>(dialog.get(), 1407)
                     ->text()
                     .contains("Too small a sample: 5 landed hits"));
+}
+
+// The offer carries the hit rate of the skill on screen, and says which.
+TEST_F(LogCompareDialogTest, OffersTheShownSkillsHitRate) {
+    QByteArray text = fightLog();
+    // 44 bashes, every fourth one missed: 33 landed, 75 %.
+    for (int i = 0; i < 44; ++i) {
+        const int t = 3 + 3 * i;
+        text += QStringLiteral("[Tue Dec 22 10:%1:%2 2026] ")
+                    .arg(t / 60, 2, 10, QLatin1Char('0'))
+                    .arg(t % 60, 2, 10, QLatin1Char('0'))
+                    .toLatin1() +
+                (i % 4 == 3 ? QByteArray("You try to bash a gnoll, but miss!")
+                            : QByteArray("You bash a gnoll for 5 points of damage.")) +
+                "\r\n";
+    }
+    // And a hit no game deals, left out and said so.
+    text += "[Tue Dec 22 10:02:20 2026] You slash a gnoll for 99999999999 points of damage.\r\n";
+    writeText(QStringLiteral("two.txt"), text);
+    auto dialog = compared("two.txt");
+    auto* use = findControl<QPushButton>(dialog.get(), 1409);
+    EXPECT_EQ(use->text(), "Use the log's &hit rate, 89.0% (slash)");
+    EXPECT_TRUE(findControl<QLabel>(dialog.get(), 1407)
+                    ->text()
+                    .startsWith("1 hit lines claimed a damage beyond 4294967295 and were left "
+                                "out.\n"));
+    auto* skills = findControl<QComboBox>(dialog.get(), 1405);
+    skills->setCurrentIndex(1);
+    emit skills->activated(1);
+    EXPECT_EQ(use->text(), "Use the log's &hit rate, 75.0% (bash)");
+    prompts.answers.push_back(MessageAnswer::Yes);
+    use->click();
+    EXPECT_DOUBLE_EQ(window().settings().hitChance, 0.75);
+    EXPECT_TRUE(prompts.messages.back().text.contains("the log's bash hit rate of 75.0%"));
 }
 
 TEST_F(LogCompareDialogTest, RefusalsAreReported) {

@@ -143,7 +143,7 @@ TEST_F(MainDialogCommandsTest, MenusHoldEveryCommandInOrder) {
     EXPECT_EQ(texts.join(QLatin1Char(',')),
               "&Open profile...,&Save profile,Save profile &as...,-,Edit &weapon file...,"
               "Edit &haste item file...,Weapons I ow&n...,-,&Import weapons from a server "
-              "table...,Compare with a combat &log...,-,E&xit,|,"
+              "table...,Change se&rver...,Compare with a combat &log...,-,E&xit,|,"
               "Set &current weapons as reference,"
               "&Select current reference configuration,-,Calculation &options...,"
               "&Wielder options...,&Restore default settings,|,&Using Hiltmark...,-,"

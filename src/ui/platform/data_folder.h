@@ -9,9 +9,11 @@ namespace hiltmark::ui {
 // (%LOCALAPPDATA% on Windows, ~/.local/share elsewhere).
 QString userDataFolder();
 
-// Makes the folder and copies into it every starter file it lacks; files the
-// user already has are never overwritten. The announcement is not brought
-// back once the user has hidden it. False when the folder cannot be made.
+// Makes the folder and copies into it every starter file it lacks (those at
+// the top of the starter folder: the servers' folders are the window's to
+// copy from, once the player has chosen); files the user already has are
+// never overwritten. The announcement is not brought back once the user has
+// hidden it. False when the folder cannot be made.
 bool copyStarterFiles(const QString& starterFolder, const QString& dataFolder);
 
 // On Windows the program does on its start what the launcher does on Linux:

@@ -1,10 +1,13 @@
 #include "ui/platform/help_viewer.h"
 
 #include "ui/artwork.h"
+#include "ui/server_command.h"
 
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
+#include <QVariant>
 #include <QWidget>
 
 // Outside any namespace: the macro declares the resource's registration
@@ -22,6 +25,24 @@ QPointer<QTextBrowser>& helpWindow() {
     return window;
 }
 
+// The help text with the sentences on the data folder's server in the place
+// its page keeps for them.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource) {
+            return resource;
+        }
+        QString html = QString::fromUtf8(resource.toByteArray());
+        html.replace(QStringLiteral("<!-- server tables -->"),
+                     serverTablesDescription().toHtmlEscaped());
+        return html;
+    }
+};
+
 } // namespace
 
 void initResources() {
@@ -38,7 +59,7 @@ void showHelp(QWidget* parent) {
     if (window.isNull()) {
         // A window of its own, but owned by the caller: the main window runs
         // modally, and only its own child windows stay usable beside it.
-        window = new QTextBrowser(parent);
+        window = new HelpBrowser(parent);
         window->setWindowFlag(Qt::Window, true);
         window->setAttribute(Qt::WA_DeleteOnClose, true);
         window->setWindowTitle(QStringLiteral("Using Hiltmark"));
