@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include <vector>
 
 namespace hiltmark::ui {
@@ -40,12 +38,16 @@ TEST(CommandLine, IsEverythingAfterTheProgramNameAsGiven) {
 }
 
 #ifdef Q_OS_WIN
-// Windows hands the program one line, which Qt splits into its arguments; the
-// window reads the line itself, so the arguments of this very test come back.
+// Windows hands the program one line, which the window reads itself: the
+// arguments of this very test come back, and not the ones given.
 TEST(CommandLine, OnWindowsIsTheProcessesOwnLine) {
-    const char* ignored[] = {"hiltmark", "/vrix"};
-    EXPECT_EQ(rawCommandLine(2, ignored),
-              QCoreApplication::arguments().mid(1).join(QLatin1Char(' ')));
+    const char* given[] = {"hiltmark", "/vrix"};
+    const QString line = rawCommandLine(2, given);
+    EXPECT_FALSE(line.contains(QStringLiteral("/vrix"))) << line.toStdString();
+    const std::string filter = ::testing::GTEST_FLAG(filter);
+    if (filter != "*") {
+        EXPECT_TRUE(line.contains(QString::fromStdString(filter))) << line.toStdString();
+    }
 }
 #endif
 

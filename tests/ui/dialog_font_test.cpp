@@ -7,8 +7,8 @@ namespace {
 
 // Under Wine "MS Shell Dlg" drew as the first family of the list, a serif.
 TEST(DialogFont, AMissingDialogFontStandsForTheInstalledSansFamilies) {
-    const QStringList wine{"C059", "DejaVu Sans", "Liberation Sans", "MS Shell Dlg",
-                           "Nimbus Roman"};
+    const QStringList wine{"C059",         "DejaVu Sans",  "Liberation Sans",
+                           "MS Shell Dlg", "Nimbus Roman", "Nimbus Sans"};
     const struct {
         const char* wanted;
         const char* drawnAs;

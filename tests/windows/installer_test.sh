@@ -40,7 +40,7 @@ wineserver --wait
 for file in bin/hiltmark.exe bin/hiltmark-cli.exe bin/Qt6Core.dll bin/Qt6Gui.dll \
     bin/Qt6Widgets.dll bin/libstdc++-6.dll bin/libgcc_s_seh-1.dll bin/libwinpthread-1.dll \
     bin/platforms/qwindows.dll bin/styles/qwindowsvistastyle.dll \
-    share/hiltmark/starter/weapon.1.85.txt share/doc/hiltmark/LICENSE uninstall.exe; do
+    share/hiltmark/starter/takp/weapon.1.85.txt share/doc/hiltmark/LICENSE uninstall.exe; do
     [ -f "$target/$file" ] || fail "the install lacks $file"
 done
 [ -f "$menu/Hiltmark.lnk" ] || fail "no Start-menu entry"
@@ -59,11 +59,8 @@ diff <(cd "$target" && find . -type f ! -name uninstall.exe | sort) \
 # The installed program, as the Start menu starts it.
 wine "$target/bin/hiltmark.exe" >"$work/installed.log" 2>&1 &
 program=$!
-notes=$(wait_window "Notes for Version.*") || fail "the installed program shows no notes"
-focus "$notes"
-keys Return
-main=$(wait_window "Veldor's Hiltmark") || fail "the installed program shows no window"
-shot "$main" installer-1-started
+main=$(first_start installer-1) || fail "the installed program shows no window"
+shot "$main" installer-2-started
 focus "$main"
 keys Escape
 for _ in $(seq 200); do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed hiltmark.exe under Wine, with the windows platform plugin, in
-# an X server of its own and with a fresh data folder: it shows its notes and
-# its window, a class and two weapons are chosen with the keyboard, the total
+# an X server of its own and with a fresh data folder: it asks for the server
+# and shows its notes and its window, a class and two weapons are chosen with the keyboard, the total
 # is read from the window (copied from its box through the clipboard) and
 # compared with what hiltmark-cli.exe rates for the same choice, the finder
 # and the career graph open and close, and the program, closed, has written
@@ -43,13 +43,7 @@ wait_exit() {
 wine "$install/bin/hiltmark.exe" >"$work/hiltmark.log" 2>&1 &
 program=$!
 
-notes=$(wait_window "Notes for Version.*") || fail "no notes at the first start"
-shot "$notes" window-1-notes
-focus "$notes"
-keys Return
-wait_gone "Notes for Version.*" || fail "the notes stay open"
-
-main=$(wait_window "Veldor's Hiltmark") || fail "no main window"
+main=$(first_start window-1) || fail "no server question, notes or main window at the first start"
 shot "$main" window-2-start
 focus "$main"
 
@@ -120,10 +114,7 @@ mkdir -p "$home"
 HILTMARK_HOME=$(wine winepath -w "$home" 2>/dev/null | tr -d '\r') \
     wine "$install/bin/hiltmark.exe" /vrix >"$work/hiltmark-vrix.log" 2>&1 &
 program=$!
-notes=$(wait_window "Notes for Version.*") || fail "no notes in the folder outside ASCII"
-focus "$notes"
-keys Return
-main=$(wait_window "Veldor's Hiltmark") || fail "no main window under /vrix"
+main=$(first_start window-zoe) || fail "no first start in the folder outside ASCII"
 focus "$main"
 # The window's system menu, which holds the command at its end (kept as a
 # screenshot: Wine draws the menu outside the program, where no text can be
@@ -136,7 +127,7 @@ sleep 0.5
 focus "$main"
 keys Escape
 wait_exit "$program"
-[ -f "$home/weapon.1.85.txt" ] || fail "no starter files in $home"
+[ -f "$home/weapon.1.85.txt" ] || fail "no weapon file in $home"
 [ -s "$home/default.1.85.pro" ] || fail "no profile in $home"
 echo "Starter files and profile in $home"
 echo "Screenshots in $shots"

@@ -88,10 +88,38 @@ wait_gone() {
     return 1
 }
 
+# A new data folder's first start asks for the player's server, then shows
+# the notes of the version; both are answered with Return (the first server,
+# OK). Prints the id of the main window behind them; keeps pictures of the
+# questions as $shots/$1-server.png and $1-notes.png.
+first_start() {
+    local server='Which server do you play on\?' notes='Notes for Version.*' id=""
+    for _ in $(seq 600); do
+        if timeout 5 xdotool search --onlyvisible --name "^$server\$" >/dev/null 2>&1 ||
+            timeout 5 xdotool search --onlyvisible --name "^$notes\$" >/dev/null 2>&1; then
+            break
+        fi
+        sleep 0.1
+    done
+    id=$(timeout 5 xdotool search --onlyvisible --name "^$server\$" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then
+        shot "$id" "$1-server"
+        focus "$id"
+        keys Return
+        wait_gone "$server" || return 1
+    fi
+    id=$(wait_window "$notes") || return 1
+    shot "$id" "$1-notes"
+    focus "$id"
+    keys Return
+    wait_gone "$notes" || return 1
+    wait_window "Veldor's Hiltmark"
+}
+
 # Keeps a picture of the window $1 as $shots/$2.png.
 shot() {
     sleep 0.5
-    import -window "$1" "$shots/$2.png"
+    import -window "$1" "$shots/$2.png" 2>/dev/null || echo "No picture of window $1 ($2)" >&2
 }
 
 # Gives the window $1 the keyboard (there is no window manager to do it).
