@@ -107,7 +107,7 @@ grep -q "$offhand" <<<"$settings" || fail "the registry does not keep the off ha
 echo "Profile written: $profile; settings in HKCU\\Software\\Hiltmark\\Hiltmark"
 
 # Hidden mode, from a data folder whose path is outside ASCII.
-wait_gone "Veldor's Hiltmark" || fail "the window stays after the program ended"
+wait_gone "$main_title" || fail "the window stays after the program ended"
 home="$work/Zoë/Юлия/山田"
 rm -rf "$work/Zoë"
 mkdir -p "$home"

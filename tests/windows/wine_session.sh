@@ -14,6 +14,8 @@ export LC_ALL=C.UTF-8
 # The installed program has to find Qt's DLLs beside itself.
 unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
 mkdir -p "$work" "$shots"
+# The main window's title: the profile's, then the server's once one is chosen.
+main_title="Veldor's Hiltmark( - .*)?"
 
 # An X server of our own, on the first free display from :61.
 start_x() {
@@ -113,7 +115,7 @@ first_start() {
     focus "$id"
     keys Return
     wait_gone "$notes" || return 1
-    wait_window "Veldor's Hiltmark"
+    wait_window "$main_title"
 }
 
 # Keeps a picture of the window $1 as $shots/$2.png.
