@@ -8,7 +8,9 @@
 # Set by the caller: HILTMARK_DEPLOY_DIR (the installed bin folder, in which
 # the programs and the plugin folders lie), HILTMARK_DEPLOY_PROGRAMS (file
 # names in it), HILTMARK_DEPLOY_PLUGINS (paths relative to it),
-# HILTMARK_DEPLOY_SEARCH (folders holding the DLLs), HILTMARK_DEPLOY_OBJDUMP.
+# HILTMARK_DEPLOY_SEARCH (folders holding the DLLs), HILTMARK_DEPLOY_OBJDUMP,
+# HILTMARK_DEPLOY_STRIP (the strip program: an install with --strip strips
+# the copies too).
 
 # Every DLL the folders hold, by its name in lower case; the first folder
 # named wins.
@@ -24,9 +26,20 @@ foreach(folder IN LISTS HILTMARK_DEPLOY_SEARCH)
     endforeach()
 endforeach()
 
+function(strip_copy file)
+    if(CMAKE_INSTALL_DO_STRIP AND HILTMARK_DEPLOY_STRIP)
+        execute_process(COMMAND ${HILTMARK_DEPLOY_STRIP} --strip-unneeded ${file}
+                        COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+endfunction()
+
 set(queue "")
-foreach(file IN LISTS HILTMARK_DEPLOY_PROGRAMS HILTMARK_DEPLOY_PLUGINS)
+foreach(file IN LISTS HILTMARK_DEPLOY_PROGRAMS)
     list(APPEND queue ${HILTMARK_DEPLOY_DIR}/${file})
+endforeach()
+foreach(file IN LISTS HILTMARK_DEPLOY_PLUGINS)
+    list(APPEND queue ${HILTMARK_DEPLOY_DIR}/${file})
+    strip_copy(${HILTMARK_DEPLOY_DIR}/${file})
 endforeach()
 set(seen "")
 set(left "")
@@ -47,6 +60,7 @@ while(queue)
         if(DEFINED path_of_${key})
             file(INSTALL ${path_of_${key}} DESTINATION ${HILTMARK_DEPLOY_DIR})
             get_filename_component(copied ${path_of_${key}} NAME)
+            strip_copy(${HILTMARK_DEPLOY_DIR}/${copied})
             list(APPEND queue ${HILTMARK_DEPLOY_DIR}/${copied})
         else()
             list(APPEND left ${name})
