@@ -3,8 +3,8 @@
 # an X server of its own and with a fresh data folder: it asks for the server
 # and shows its notes and its window, a class and two weapons are chosen with the keyboard, the total
 # is read from the window (copied from its box through the clipboard) and
-# compared with what hiltmark-cli.exe rates for the same choice, the finder
-# and the career graph open and close, and the program, closed, has written
+# compared with what hiltmark-cli.exe rates for the same choice, the finder,
+# the career graph and the file chooser for a profile open and close, and the program, closed, has written
 # its profile and its settings (the registry). A second start, with /vrix and
 # a data folder named outside ASCII, fills and uses that folder and shows its
 # system menu (which offers "Split EQ Log").
@@ -94,6 +94,17 @@ focus "$graph"
 keys Escape
 wait_gone "Damage Per Minute from Level 1 to 60" || fail "the career graph stays open"
 
+# A file chooser, Windows' own.
+focus "$main"
+keys alt+f
+sleep 0.5
+keys o
+chooser=$(wait_window "Open profile") || fail "no file chooser for Open profile"
+shot "$chooser" window-6-open-profile
+focus "$chooser"
+keys Escape
+wait_gone "Open profile" || fail "the file chooser stays open"
+
 focus "$main"
 keys Escape
 wait_exit "$program"
@@ -121,7 +132,7 @@ focus "$main"
 # read back).
 keys alt+space
 sleep 1
-import -window root "$shots/window-6-system-menu.png"
+import -window root "$shots/window-7-system-menu.png"
 keys Escape
 sleep 0.5
 focus "$main"
