@@ -364,6 +364,14 @@ std::string classNameOf(ClassMask classBit) {
     return std::string(className(std::countr_zero(static_cast<unsigned>(classBit))));
 }
 
+std::vector<std::string> ratedClassNames() {
+    std::vector<std::string> names;
+    for (int bit = 0; bit < ratedClassCount; ++bit) {
+        names.emplace_back(className(bit));
+    }
+    return names;
+}
+
 namespace {
 
 // The folder of the bundled files of the server --server names.
@@ -502,20 +510,22 @@ void addChoiceOptions(CLI::App& command, ChoiceOptions& options) {
 
 void recoverDataFiles(const DataFileOptions& files, Console& console,
                       const std::string& profilePath) {
-    // The weapons' sources file is written with the other two by an import.
-    // A server's bundled files are the program's own and never written.
-    std::vector<std::string> paths;
+    // An import writes the weapon, haste and sources files together, a
+    // change of server those and the server's record; a profile is saved
+    // alone. A server's bundled files are the program's own and never
+    // written.
     if (!files.server.empty()) {
         files.weaponPath(); // an unknown server, or one whose files are missing, ends the run
     } else {
-        paths = {files.weaponPath(), files.hastePath(), sourcesPathFor(files.weaponPath())};
-    }
-    paths.push_back(profilePath);
-    for (const std::string& path : paths) {
-        if (path.empty()) {
-            continue;
+        const std::string together[] = {files.weaponPath(), files.hastePath(),
+                                        sourcesPathFor(files.weaponPath()),
+                                        inFolder(files.dataDir, serverFileName())};
+        for (const std::string& note : recoverInterruptedWrites(together)) {
+            console.err << "hiltmark-cli: note: " << note << '\n';
         }
-        for (const std::string& note : recoverInterruptedWrites(path)) {
+    }
+    if (!profilePath.empty()) {
+        for (const std::string& note : recoverInterruptedWrites(profilePath)) {
             console.err << "hiltmark-cli: note: " << note << '\n';
         }
     }

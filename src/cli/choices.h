@@ -86,6 +86,9 @@ std::string_view skillOptionName(WeaponSkill skill);
 // "Warrior" ... "Monk" for one rated class's bit.
 std::string classNameOf(ClassMask classBit);
 
+// The classes --class takes, in the window's order: "Warrior" ... "Monk".
+std::vector<std::string> ratedClassNames();
+
 // Reads the profile and data files the options name and resolves every name.
 // Throws UsageError for a value it cannot use (a name matching nothing lists
 // the closest names) and FileError for a file it cannot read. Warnings (bad

@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "cli/verb.h"
 #include "data/file_path.h"
+#include "data/folder_guard.h"
 #include "data/haste_file.h"
 #include "data/line_reader.h"
 #include "data/weapon_file.h"
@@ -81,6 +82,16 @@ int runImport(const ImportOptions& options, Console& console) {
     const ExistingNames rule = existingNamesRule(options.onExisting);
     const std::string weaponPath = options.files.weaponPath();
     const std::string hastePath = options.files.hastePath();
+    // One import at a time into a folder: a second one waits until the first
+    // is done and then reads what it wrote, so that two runs at once end as
+    // one after the other.
+    const std::filesystem::path weaponFolder =
+        std::filesystem::absolute(pathFromUtf8(weaponPath)).parent_path();
+    const FolderLock lock(weaponFolder);
+    if (!lock.held()) {
+        throw FileError("The import into " + inQuotes(weaponPath) +
+                        " cannot begin: " + lock.error() + ". Neither file was changed.");
+    }
     recoverDataFiles(options.files, console);
     // The user's files first: a fault there is found before the tables are read.
     const std::unique_ptr<WeaponList> list = readWeapons(weaponPath, console);

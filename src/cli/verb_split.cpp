@@ -129,6 +129,9 @@ int runSplit(const SplitOptions& typed, Console& console) {
     splitOptions.fightGap = options.fightGap;
     splitOptions.threads = options.threads;
     LogSplitter splitter(options.logPath, splitOptions);
+    for (const std::string& note : splitter.recoveryNotes()) {
+        console.err << "hiltmark-cli: note: " << note << '\n';
+    }
     if (!splitter.ready()) {
         throw FileError(splitter.error());
     }

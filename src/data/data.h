@@ -8,12 +8,14 @@
 // whole into plain records and written whole through a temporary file, so a
 // failed write never costs the user the old file. Every write goes through
 // the file operations of safe_write.h, which tests replace to make any step
-// fail.
+// fail; the folder-level parts of those writes (the lock of a data folder,
+// the journal, the backup and the recovery) are in folder_guard.h.
 //
 // The files build on src/engine, whose records they read and write; nothing
 // in src/engine includes this folder.
 
 #include "data/file_path.h"
+#include "data/folder_guard.h"
 #include "data/haste_file.h"
 #include "data/names.h"
 #include "data/owned.h"

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #if defined(_WIN32)
@@ -20,8 +21,20 @@
 
 namespace hiltmark {
 
-LineReader::LineReader(std::FILE* file)
-    : m_file(file), m_buffer(std::make_unique_for_overwrite<char[]>(blockSize)) {}
+namespace {
+
+// A read buffer: bytes that are read into need no clearing first.
+std::unique_ptr<char[]> uninitialisedBlock() {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+    return std::make_unique_for_overwrite<char[]>(LineReader::blockSize);
+#else
+    return std::unique_ptr<char[]>(new char[LineReader::blockSize]);
+#endif
+}
+
+} // namespace
+
+LineReader::LineReader(std::FILE* file) : m_file(file), m_buffer(uninitialisedBlock()) {}
 
 bool LineReader::fill() {
     if (m_eof || m_failed || m_file == nullptr) {

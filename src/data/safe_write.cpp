@@ -1,15 +1,18 @@
 #include "data/safe_write.h"
 
 #include "data/file_path.h"
+#include "data/folder_guard.h"
 #include "data/line_reader.h"
 #include "data/temporary_files.h"
 #include "engine/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -123,6 +126,21 @@ int FileOperations::remove(const std::string& path) {
     return _wremove(pathFromUtf8(path).c_str()) == 0 ? 0 : errno;
 #else
     return std::remove(path.c_str()) == 0 ? 0 : errno;
+#endif
+}
+
+int FileOperations::syncFolder(const std::string& folder) {
+#if defined(_WIN32)
+    (void)folder;
+    return 0;
+#else
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
 #endif
 }
 
@@ -257,19 +275,7 @@ int writeFlushClose(FileOperations& ops, int handle, std::string_view content) {
 }
 
 void syncDirectoryOf(const fs::path& path) {
-#if !defined(_WIN32)
-    fs::path dir = path.parent_path();
-    if (dir.empty()) {
-        dir = ".";
-    }
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    (void)path;
-#endif
+    fileOperations().syncFolder(utf8FromPath(path.parent_path()));
 }
 
 // The whole of a regular file; false for anything else (a named pipe would
@@ -288,53 +294,8 @@ bool readWhole(const fs::path& path, std::string& content) {
     return std::ferror(in.get()) == 0;
 }
 
-// Where the old content of a file rewritten in place is kept until the new
-// content is complete: a folder of the user's own, as the file's folder
-// takes no new file. Empty when the system gives none.
-fs::path backupFolder() {
-#if defined(_WIN32)
-    const char* base = std::getenv("LOCALAPPDATA");
-    return base && *base ? pathFromUtf8(base) / "hiltmark" / "backup" : fs::path();
-#else
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/') {
-        return pathFromUtf8(state) / "hiltmark" / "backup";
-    }
-    const char* home = std::getenv("HOME");
-    return home && *home == '/' ? pathFromUtf8(home) / ".local" / "state" / "hiltmark" / "backup"
-                                : fs::path();
-#endif
-}
-
-// The backup of one file: its name and a hash of its full path, so that
-// files of one name in different folders keep apart.
-fs::path backupPathFor(const fs::path& target) {
-    const fs::path folder = backupFolder();
-    if (folder.empty()) {
-        return {};
-    }
-    std::error_code ec;
-    const std::string full = utf8FromPath(fs::absolute(target, ec).lexically_normal());
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : full) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return folder / pathFromUtf8(utf8FromPath(target.filename()) + "." + hex + ".backup");
-}
-
 WriteResult writeThroughTemporary(const std::string& path, std::string_view content,
-                                  bool mayRewriteInPlace);
-
-// Once a whole new content is in place, a backup of the file from a rewrite
-// in place that was cut short is older than the file; left, the next start
-// would put it back over the newer content.
-void forgetBackupOf(const fs::path& target) {
-    if (const fs::path backup = backupPathFor(target); !backup.empty()) {
-        std::error_code ec;
-        fs::remove(backup, ec);
-    }
-}
+                                  bool mayRewriteInPlace, bool followLinks = true);
 
 // Rewrites the file in place: emptied and written again.
 int overwrite(FileOperations& ops, const fs::path& target, std::string_view content) {
@@ -347,9 +308,10 @@ int overwrite(FileOperations& ops, const fs::path& target, std::string_view cont
 
 // The folder takes no new file: the file is emptied and written again. That
 // is not atomic, so the old content is first saved as a backup in the user's
-// own folder; the backup goes only once the new content is complete, and the
-// next start puts it back when a save was cut short (restoreInterruptedRewrite).
-// A failure the system reports on the way puts the old content back at once.
+// own folder, keyed by the file's identity together with what the rewrite
+// writes; the backup goes only once the new content is complete, and the next
+// start puts it back when the rewrite stopped part-way (folder_guard.cpp). A
+// failure the system reports on the way puts the old content back at once.
 WriteResult writeInPlace(const std::string& path, const fs::path& target, std::string_view content,
                          int createError) {
     FileOperations& ops = fileOperations();
@@ -357,25 +319,21 @@ WriteResult writeInPlace(const std::string& path, const fs::path& target, std::s
     if (!readWhole(target, old)) {
         return failure(path, systemErrorText(createError));
     }
-    const fs::path backup = backupPathFor(target);
-    if (backup.empty()) {
+    if (!haveBackupFolder()) {
         return failure(path, "its folder takes no new file and there is no folder for a backup "
                              "of its old content");
     }
-    std::error_code ec;
-    fs::create_directories(backup.parent_path(), ec);
-    if (const WriteResult kept = writeThroughTemporary(utf8FromPath(backup), old, false); !kept) {
-        return failure(path, "its folder takes no new file and its old content could not be "
-                             "kept as a backup (" +
-                                 kept.error + ")");
+    const FileIdentity identity = identityOf(target);
+    if (const std::string problem = keepBackup(target, identity, old, content); !problem.empty()) {
+        return failure(path, "its folder takes no new file and " + problem);
     }
     const int error = overwrite(ops, target, content);
     if (error == 0) {
-        ops.remove(utf8FromPath(backup));
+        dropBackup(identity);
         return WriteResult{};
     }
     if (overwrite(ops, target, old) == 0) {
-        ops.remove(utf8FromPath(backup));
+        dropBackup(identity);
     }
     return failure(path, systemErrorText(error));
 }
@@ -388,6 +346,17 @@ struct StagedFile {
     fs::file_status old;
     int handle = -1;
     TemporaryFile entry;
+    // The new content's, for the journal.
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    // The entry a writer of its own keeps (putFilesInPlace).
+    TemporaryFile* outsideEntry = nullptr;
+    void release() {
+        entry.release();
+        if (outsideEntry != nullptr) {
+            outsideEntry->release();
+        }
+    }
 };
 
 // Creates and fills the temporary file; 0 or the error number. On failure
@@ -399,14 +368,21 @@ int stage(FileOperations& ops, const fs::path& target, const fs::file_status& ol
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         staged.temp = temporaryNameFor(target, random);
+        // The file is in the interrupt handler's table from the moment it
+        // exists: no signal comes between its creation and its entry.
+        const DeferredInterrupts held;
         error = ops.createNew(staged.temp, staged.handle);
+        if (error == 0) {
+            staged.entry = TemporaryFile(staged.temp);
+        }
     }
     if (error != 0) {
         return error;
     }
     staged.target = target;
     staged.old = old;
-    staged.entry = TemporaryFile(staged.temp);
+    staged.size = content.size();
+    staged.hash = contentHash(content);
     error = writeAll(ops, staged.handle, content);
     if (error == 0) {
         error = ops.flush(staged.handle);
@@ -433,17 +409,27 @@ int closeStaged(FileOperations& ops, StagedFile& staged) {
 void discardStaged(FileOperations& ops, StagedFile& staged) {
     closeStaged(ops, staged);
     ops.remove(staged.temp);
-    staged.entry.release();
+    staged.release();
 }
 
 // The target behind the path's links and what is there now; fails on a
 // folder or a file the user may not write.
-WriteResult checkTarget(const std::string& path, fs::path& target, fs::file_status& old) {
-    if (const int error = resolveLinks(path, target)) {
-        return failure(path, systemErrorText(error));
-    }
+WriteResult checkTarget(const std::string& path, fs::path& target, fs::file_status& old,
+                        bool followLinks = true) {
     std::error_code ec;
-    old = fs::status(target, ec);
+    if (!followLinks) {
+        target = pathFromUtf8(path);
+        old = fs::symlink_status(target, ec);
+        if (fs::is_symlink(old)) {
+            // The link itself is replaced.
+            old = fs::file_status(fs::file_type::not_found);
+            return WriteResult{};
+        }
+    } else if (const int error = resolveLinks(path, target)) {
+        return failure(path, systemErrorText(error));
+    } else {
+        old = fs::status(target, ec);
+    }
     if (fs::is_directory(old)) {
         return failure(path, "a folder of that name is in the way");
     }
@@ -458,13 +444,16 @@ WriteResult checkTarget(const std::string& path, fs::path& target, fs::file_stat
 }
 
 WriteResult writeThroughTemporary(const std::string& path, std::string_view content,
-                                  bool mayRewriteInPlace) {
+                                  bool mayRewriteInPlace, bool followLinks) {
     fs::path target;
     fs::file_status old;
-    if (WriteResult checked = checkTarget(path, target, old); !checked) {
+    if (WriteResult checked = checkTarget(path, target, old, followLinks); !checked) {
         return checked;
     }
     FileOperations& ops = fileOperations();
+    // The file this save replaces; a backup of an earlier rewrite of it that
+    // was cut short is older than the new content, and goes with it.
+    const FileIdentity replaced = mayRewriteInPlace ? identityOf(target) : FileIdentity{};
     StagedFile staged;
     int error = stage(ops, target, old, content, staged);
     if (error == 0) {
@@ -477,11 +466,9 @@ WriteResult writeThroughTemporary(const std::string& path, std::string_view cont
             ops.remove(staged.temp);
             return failure(path, systemErrorText(error));
         }
-        staged.entry.release();
+        staged.release();
         syncDirectoryOf(target);
-        if (mayRewriteInPlace) {
-            forgetBackupOf(target);
-        }
+        dropBackup(replaced);
         return WriteResult{};
     }
     if (mayRewriteInPlace && (error == EACCES || error == EPERM) && fs::is_regular_file(old) &&
@@ -491,30 +478,8 @@ WriteResult writeThroughTemporary(const std::string& path, std::string_view cont
     return failure(path, systemErrorText(error));
 }
 
-// The journal of a write of several files: beside the first of them, named
-// after it.
-fs::path journalPathFor(const fs::path& firstTarget) {
-    return firstTarget.parent_path() /
-           pathFromUtf8("." + utf8FromPath(firstTarget.filename()) + ".journal");
-}
-
-// The journal's text: each target and its temporary file, every name ended
-// by a NUL (no path holds one).
-std::string journalText(const std::vector<StagedFile>& staged) {
-    std::string text;
-    // Full paths: the next run may start in another folder.
-    for (const StagedFile& file : staged) {
-        std::error_code ec;
-        text += utf8FromPath(fs::absolute(file.target, ec));
-        text.push_back('\0');
-        text += utf8FromPath(fs::absolute(pathFromUtf8(file.temp), ec));
-        text.push_back('\0');
-    }
-    return text;
-}
-
 // Files written one after the other, each put back when a later one fails:
-// for folders that take no new file, where no journal can be kept.
+// for files in different folders, where no one journal can name them all.
 WriteResult writeOneByOne(std::span<const FileContent> files) {
     std::vector<std::optional<std::string>> olds;
     for (const FileContent& file : files) {
@@ -522,14 +487,14 @@ WriteResult writeOneByOne(std::span<const FileContent> files) {
         olds.push_back(readWhole(pathFromUtf8(file.path), old) ? std::optional(old) : std::nullopt);
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        WriteResult written = writeFileAtomically(files[i].path, files[i].content);
+        WriteResult written = writeThroughTemporary(files[i].path, files[i].content, true);
         if (!written) {
             for (std::size_t j = 0; j < i; ++j) {
                 if (olds[j]) {
-                    writeFileAtomically(files[j].path, *olds[j]);
+                    writeThroughTemporary(files[j].path, *olds[j], true);
                 } else {
                     std::error_code ec;
-                    fs::remove(files[j].path, ec);
+                    fs::remove(pathFromUtf8(files[j].path), ec);
                 }
             }
             return written;
@@ -538,13 +503,104 @@ WriteResult writeOneByOne(std::span<const FileContent> files) {
     return WriteResult{};
 }
 
-// The message of a finished or restored write.
 std::string joinedNames(const std::vector<std::string>& names) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
         text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
     }
     return text;
+}
+
+// The folder a file is in, for its lock.
+fs::path folderOf(const fs::path& target) {
+    return target.parent_path().empty() ? fs::path(".") : target.parent_path();
+}
+
+// Puts staged files in place together and removes the files in removals, all
+// in one folder whose lock is held: a journal first, then the renames and
+// removals, then the journal goes. olds are the files' old contents (for
+// every staged file, then every removal), put back when a step fails.
+WriteResult commitTogether(std::vector<StagedFile>& staged,
+                           const std::vector<std::optional<std::string>>& olds,
+                           std::span<const fs::path> removals, const std::string& shownFirst) {
+    FileOperations& ops = fileOperations();
+    const auto discardFrom = [&](std::size_t from) {
+        for (std::size_t j = from; j < staged.size(); ++j) {
+            discardStaged(ops, staged[j]);
+        }
+    };
+    // Put back what steps before the i-th did.
+    const auto undoBefore = [&](std::size_t i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            const fs::path target =
+                j < staged.size() ? staged[j].target : removals[j - staged.size()];
+            if (olds[j]) {
+                writeThroughTemporary(utf8FromPath(target), *olds[j], false, false);
+            } else if (j < staged.size()) {
+                ops.remove(utf8FromPath(target));
+            }
+        }
+    };
+    // From here on the journal says which temporary file becomes which file,
+    // so that a run cut short between the renames is finished by the next;
+    // an interruption waits until the renames are done, and the temporary
+    // files are no longer the handler's to remove.
+    const DeferredInterrupts deferred;
+    std::vector<JournalEntry> entries;
+    std::vector<FileIdentity> replaced;
+    for (const StagedFile& file : staged) {
+        const std::string name = utf8FromPath(file.target.filename());
+        entries.push_back({JournalEntry::Kind::Put, name,
+                           temporaryToken(utf8FromPath(pathFromUtf8(file.temp).filename()), name),
+                           file.size, file.hash});
+        replaced.push_back(identityOf(file.target));
+    }
+    for (const fs::path& removal : removals) {
+        entries.push_back({JournalEntry::Kind::Remove, utf8FromPath(removal.filename()), "", 0, 0});
+        replaced.push_back(identityOf(removal));
+    }
+    const fs::path journal = journalPathFor(staged[0].target);
+    if (WriteResult noted =
+            writeThroughTemporary(utf8FromPath(journal), journalText(entries), false, false);
+        !noted) {
+        discardFrom(0);
+        return failure(shownFirst,
+                       "no journal of the write could be kept beside it (" + noted.error + ")");
+    }
+    for (StagedFile& file : staged) {
+        file.release();
+    }
+    const std::size_t steps = staged.size() + removals.size();
+    for (std::size_t i = 0; i < steps; ++i) {
+        int error = 0;
+        std::string failed;
+        if (i < staged.size()) {
+            error = closeStaged(ops, staged[i]);
+            if (error == 0) {
+                error = ops.rename(staged[i].temp, utf8FromPath(staged[i].target));
+            }
+            failed = utf8FromPath(staged[i].target);
+        } else {
+            failed = utf8FromPath(removals[i - staged.size()]);
+            error = ops.remove(failed);
+        }
+        if (error != 0) {
+            undoBefore(i);
+            discardFrom(std::min(i, staged.size()));
+            syncDirectoryOf(staged[0].target);
+            ops.remove(utf8FromPath(journal));
+            syncDirectoryOf(journal);
+            return failure(failed, systemErrorText(error));
+        }
+    }
+    // The renames are on the disk before the journal that names them goes.
+    syncDirectoryOf(staged[0].target);
+    ops.remove(utf8FromPath(journal));
+    syncDirectoryOf(journal);
+    for (const FileIdentity& identity : replaced) {
+        dropBackup(identity);
+    }
+    return WriteResult{};
 }
 
 } // namespace
@@ -563,7 +619,26 @@ ScopedFileOperations::~ScopedFileOperations() {
 }
 
 WriteResult writeFileAtomically(const std::string& path, std::string_view content) {
+    fs::path target;
+    if (const int error = resolveLinks(path, target)) {
+        return failure(path, systemErrorText(error));
+    }
+    const FolderLock lock(folderOf(target));
+    if (!lock.held()) {
+        return failure(path, lock.error());
+    }
     return writeThroughTemporary(path, content, true);
+}
+
+WriteResult writeFileNotFollowingLinks(const std::string& path, std::string_view content) {
+    return writeThroughTemporary(path, content, false, false);
+}
+
+WriteResult rewriteInPlace(const std::string& path, std::string_view content) {
+    if (const int error = overwrite(fileOperations(), pathFromUtf8(path), content)) {
+        return failure(path, systemErrorText(error));
+    }
+    return WriteResult{};
 }
 
 WriteResult writeFilesTogether(std::span<const FileContent> files) {
@@ -572,6 +647,46 @@ WriteResult writeFilesTogether(std::span<const FileContent> files) {
     }
     if (files.size() == 1) {
         return writeFileAtomically(files[0].path, files[0].content);
+    }
+    std::vector<fs::path> targets(files.size());
+    std::vector<fs::file_status> statuses(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (WriteResult checked = checkTarget(files[i].path, targets[i], statuses[i]); !checked) {
+            return checked;
+        }
+    }
+    const fs::path folder = folderOf(targets[0]);
+    const FileIdentity folderIdentity = identityOf(folder);
+    std::vector<fs::path> otherFolders;
+    for (const fs::path& target : targets) {
+        if (identityOf(folderOf(target)) != folderIdentity) {
+            otherFolders.push_back(folderOf(target));
+        }
+    }
+    if (!otherFolders.empty()) {
+        // Every folder's lock, in one order whoever asks, so that two such
+        // writes never wait for each other.
+        otherFolders.push_back(folder);
+        std::sort(otherFolders.begin(), otherFolders.end(),
+                  [](const fs::path& a, const fs::path& b) {
+                      const FileIdentity x = identityOf(a);
+                      const FileIdentity y = identityOf(b);
+                      return std::pair(x.device, x.inode) < std::pair(y.device, y.inode);
+                  });
+        std::vector<std::unique_ptr<FolderLock>> locks;
+        for (const fs::path& each : otherFolders) {
+            locks.push_back(std::make_unique<FolderLock>(each));
+            if (!locks.back()->held()) {
+                return failure(files[0].path, locks.back()->error());
+            }
+        }
+        const DeferredInterrupts deferred;
+        return writeOneByOne(files);
+    }
+
+    const FolderLock lock(folder);
+    if (!lock.held()) {
+        return failure(files[0].path, lock.error());
     }
     FileOperations& ops = fileOperations();
     std::vector<StagedFile> staged(files.size());
@@ -584,144 +699,133 @@ WriteResult writeFilesTogether(std::span<const FileContent> files) {
         }
     };
     for (std::size_t i = 0; i < files.size(); ++i) {
-        fs::path target;
-        fs::file_status old;
-        if (WriteResult checked = checkTarget(files[i].path, target, old); !checked) {
-            discardAll();
-            return checked;
-        }
-        if (fs::exists(old)) {
+        if (fs::exists(statuses[i])) {
             std::string bytes;
-            if (!readWhole(target, bytes)) {
+            if (!readWhole(targets[i], bytes)) {
                 discardAll();
                 return failure(files[i].path, "its old content cannot be read");
             }
             olds[i] = std::move(bytes);
         }
-        if (const int error = stage(ops, target, old, files[i].content, staged[i])) {
+        if (const int error = stage(ops, targets[i], statuses[i], files[i].content, staged[i])) {
             discardAll();
             if ((error == EACCES || error == EPERM) && staged[i].target.empty()) {
-                return writeOneByOne(files);
+                // No journal can be kept there, and one file after another
+                // is no write of them together.
+                std::vector<std::string> names;
+                for (const FileContent& file : files) {
+                    names.push_back(file.path);
+                }
+                return WriteResult{false, "The folder " + utf8FromPath(folder) +
+                                              " takes no new file, so " + joinedNames(names) +
+                                              " cannot be written together there; no file was "
+                                              "changed."};
             }
             return failure(files[i].path, systemErrorText(error));
         }
     }
-    // From here on the journal says which temporary file becomes which file,
-    // so that a run cut short between the renames is finished by the next;
-    // an interruption waits until the renames are done, and the temporary
-    // files are no longer the handler's to remove.
-    const DeferredInterrupts deferred;
-    const fs::path journal = journalPathFor(staged[0].target);
-    if (WriteResult noted =
-            writeThroughTemporary(utf8FromPath(journal), journalText(staged), false);
-        !noted) {
-        discardAll();
-        return failure(files[0].path,
-                       "no journal of the write could be kept beside it (" + noted.error + ")");
-    }
-    for (StagedFile& file : staged) {
-        file.entry.release();
-    }
-    for (std::size_t i = 0; i < staged.size(); ++i) {
-        int error = closeStaged(ops, staged[i]);
-        if (error == 0) {
-            error = ops.rename(staged[i].temp, utf8FromPath(staged[i].target));
+    return commitTogether(staged, olds, {}, files[0].path);
+}
+
+WriteResult putFilesInPlace(std::span<const PreparedFile> files,
+                            std::span<const std::string> removals) {
+    FileOperations& ops = fileOperations();
+    const auto removeTemporaries = [&] {
+        for (const PreparedFile& file : files) {
+            ops.remove(file.temporary);
+            if (file.entry != nullptr) {
+                file.entry->release();
+            }
         }
-        if (error != 0) {
-            // The files renamed so far get their old content back.
-            for (std::size_t j = 0; j < i; ++j) {
-                if (olds[j]) {
-                    writeThroughTemporary(utf8FromPath(staged[j].target), *olds[j], false);
-                } else {
-                    ops.remove(utf8FromPath(staged[j].target));
+    };
+    if (files.empty() && removals.empty()) {
+        return WriteResult{};
+    }
+    const fs::path anchor = pathFromUtf8(files.empty() ? removals[0] : files[0].path);
+    const fs::path folder = folderOf(anchor);
+    const FileIdentity folderIdentity = identityOf(folder);
+    for (const PreparedFile& file : files) {
+        const fs::path target = pathFromUtf8(file.path);
+        const fs::path temp = pathFromUtf8(file.temporary);
+        if (identityOf(folderOf(target)) != folderIdentity ||
+            identityOf(folderOf(temp)) != folderIdentity ||
+            temporaryToken(utf8FromPath(temp.filename()), utf8FromPath(target.filename()))
+                .empty()) {
+            removeTemporaries();
+            return failure(file.path, "its new content is not beside it in one folder with the "
+                                      "others");
+        }
+    }
+    for (const std::string& removal : removals) {
+        if (identityOf(folderOf(pathFromUtf8(removal))) != folderIdentity) {
+            removeTemporaries();
+            return failure(removal, "it is not in one folder with the others");
+        }
+    }
+    const FolderLock lock(folder);
+    if (!lock.held()) {
+        removeTemporaries();
+        return failure(utf8FromPath(anchor), lock.error());
+    }
+    if (files.empty()) {
+        for (const std::string& removal : removals) {
+            std::error_code ec;
+            if (fs::is_regular_file(fs::symlink_status(pathFromUtf8(removal), ec))) {
+                if (const int error = ops.remove(removal)) {
+                    return failure(removal, systemErrorText(error));
                 }
             }
-            for (std::size_t j = i; j < staged.size(); ++j) {
-                discardStaged(ops, staged[j]);
-            }
-            ops.remove(utf8FromPath(journal));
-            return failure(files[i].path, systemErrorText(error));
         }
-        staged[i].entry.release();
+        return WriteResult{};
     }
+    std::vector<StagedFile> staged(files.size());
+    std::vector<std::optional<std::string>> olds;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        staged[i].target = pathFromUtf8(files[i].path);
+        staged[i].temp = files[i].temporary;
+        staged[i].outsideEntry = files[i].entry;
+        std::string content;
+        if (!readWhole(pathFromUtf8(files[i].temporary), content)) {
+            removeTemporaries();
+            return failure(files[i].path, "its new content cannot be read back");
+        }
+        staged[i].size = content.size();
+        staged[i].hash = contentHash(content);
+    }
+    std::vector<fs::path> gone;
+    for (const std::string& path : removals) {
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(pathFromUtf8(path), ec))) {
+            gone.push_back(pathFromUtf8(path));
+        }
+    }
+    // The old contents, put back should a step fail: each target's, then
+    // each removed file's.
+    std::vector<fs::path> touched;
     for (const StagedFile& file : staged) {
-        syncDirectoryOf(file.target);
-        forgetBackupOf(file.target);
+        touched.push_back(file.target);
     }
-    ops.remove(utf8FromPath(journal));
-    syncDirectoryOf(journal);
-    return WriteResult{};
+    touched.insert(touched.end(), gone.begin(), gone.end());
+    for (const fs::path& target : touched) {
+        std::string old;
+        std::error_code ec;
+        const bool regular = fs::is_regular_file(fs::symlink_status(target, ec));
+        if (regular && !readWhole(target, old)) {
+            removeTemporaries();
+            return failure(utf8FromPath(target), "its old content cannot be read");
+        }
+        olds.push_back(regular ? std::optional(std::move(old)) : std::nullopt);
+    }
+    return commitTogether(staged, olds, gone, files[0].path);
+}
+
+std::vector<std::string> recoverInterruptedWrites(std::span<const std::string> writtenTogether) {
+    return recoverFolderWrites(writtenTogether);
 }
 
 std::vector<std::string> recoverInterruptedWrites(const std::string& path) {
-    std::vector<std::string> notes;
-    fs::path target;
-    if (resolveLinks(path, target) != 0) {
-        return notes;
-    }
-    FileOperations& ops = fileOperations();
-    std::error_code ec;
-
-    // A write of several files cut short between its renames: the temporary
-    // files it names are complete, and each takes its place now.
-    const fs::path journal = journalPathFor(target);
-    if (fs::is_regular_file(fs::symlink_status(journal, ec))) {
-        std::string text;
-        std::vector<std::string> finished;
-        if (readWhole(journal, text)) {
-            std::vector<std::string> names;
-            for (std::size_t start = 0, end; (end = text.find('\0', start)) != std::string::npos;
-                 start = end + 1) {
-                names.push_back(text.substr(start, end - start));
-            }
-            for (std::size_t i = 0; i + 1 < names.size(); i += 2) {
-                const fs::path file = pathFromUtf8(names[i]);
-                const fs::path temp = pathFromUtf8(names[i + 1]);
-                // Only a temporary file of the named file, beside it.
-                if (temp.parent_path() != file.parent_path() ||
-                    !isTemporaryNameOf(utf8FromPath(temp.filename()),
-                                       utf8FromPath(file.filename())) ||
-                    !fs::is_regular_file(fs::symlink_status(temp, ec))) {
-                    continue;
-                }
-                if (ops.rename(utf8FromPath(temp), utf8FromPath(file)) == 0) {
-                    syncDirectoryOf(file);
-                    finished.push_back(utf8FromPath(file));
-                }
-            }
-        }
-        ops.remove(utf8FromPath(journal));
-        if (!finished.empty()) {
-            notes.push_back("A save that was cut short was finished: " + joinedNames(finished) +
-                            " now hold" + (finished.size() == 1 ? "s" : "") + " what it wrote.");
-        }
-    }
-
-    // What a run cut short before its journal was complete left beside the
-    // file is of no use now.
-    removeStaleTemporaryFiles(target);
-    removeStaleTemporaryFiles(journal);
-
-    // A rewrite in place cut short: the backup holds the old content.
-    const fs::path backup = backupPathFor(target);
-    if (!backup.empty()) {
-        removeStaleTemporaryFiles(backup);
-    }
-    if (!backup.empty() && fs::is_regular_file(fs::symlink_status(backup, ec))) {
-        std::string old;
-        if (readWhole(backup, old)) {
-            WriteResult restored = writeThroughTemporary(utf8FromPath(target), old, false);
-            if (!restored) {
-                restored.ok = overwrite(ops, target, old) == 0;
-            }
-            if (restored) {
-                ops.remove(utf8FromPath(backup));
-                notes.push_back("A save of " + path +
-                                " was cut short; the file was put back as it was before it.");
-            }
-        }
-    }
-    return notes;
+    const std::string one[] = {path};
+    return recoverFolderWrites(one);
 }
 
 std::string temporaryNameBeside(const std::string& path, std::mt19937& random) {

@@ -9,6 +9,8 @@
 
 namespace hiltmark {
 
+class TemporaryFile;
+
 // What a write of a whole file came to; error is a sentence the window can
 // show, naming the file and the cause.
 struct WriteResult {
@@ -40,6 +42,8 @@ public:
     // A second name for a file; EEXIST when to exists.
     virtual int link(const std::string& from, const std::string& to);
     virtual int remove(const std::string& path);
+    // Pushes a folder's entries (a rename, a removal) to the disk.
+    virtual int syncFolder(const std::string& folder);
 };
 
 // The operations in use.
@@ -67,15 +71,17 @@ inline constexpr std::size_t writeBlockSize = 64 * 1024;
 // same file left behind when it was cut short are removed first (only this
 // user's, and none that a running program still writes). A symbolic link is
 // saved through: the file it points to gets the content and the link stays.
+// The save holds the lock of the file's folder (folder_guard.h); when another
+// run holds it past a short wait, the save fails, saying the folder is busy.
 //
 // When the folder takes no new file but the file itself may be written, the
 // file is rewritten in place. Its old content is first kept as a backup in
 // the user's own folder ($XDG_STATE_HOME/hiltmark/backup, else
 // ~/.local/state/hiltmark/backup; %LOCALAPPDATA%\hiltmark\backup on
-// Windows) and removed once the new content is complete; a failure on the
-// way puts the old content back at once, and a save cut short (a crash, a
-// kill) is undone by recoverInterruptedWrites on the next start. Without
-// such a folder the rewrite is refused.
+// Windows), keyed by the file's identity, and removed once the new content is
+// complete; a failure on the way puts the old content back at once, and a
+// save cut short (a crash, a kill) is undone by recoverInterruptedWrites on
+// the next start. Without such a folder the rewrite is refused.
 WriteResult writeFileAtomically(const std::string& path, std::string_view content);
 
 struct FileContent {
@@ -85,22 +91,47 @@ struct FileContent {
 
 // Replaces several files so that they all take the new content or none does,
 // even when the run is cut short. Each new content is first complete and
-// flushed in a temporary file beside its target; then a journal beside the
+// flushed in a temporary file beside its target; then, under the folder's
+// lock and with Ctrl-C, SIGTERM and SIGHUP held back, a journal beside the
 // first file notes which temporary file becomes which file, the temporary
 // files are renamed into place, and the journal is removed. A run cut short
 // before the journal exists leaves every file old; one cut short after it is
-// finished by recoverInterruptedWrites(first path) on the next start. A
-// failure reported on the way leaves every file old. Where a folder takes no
-// new file the files are written one after the other, and those written
-// already are put back when a later one fails.
+// finished by recoverInterruptedWrites (with the same files, the first one
+// first) on the next start. A failure reported on the way leaves every file
+// old. A folder that takes no new file can keep no journal: the write is
+// refused there, naming the folder, and every file stays old. Files in
+// different folders are written one after the other, under each folder's
+// lock, and those written already are put back when a later one fails.
 WriteResult writeFilesTogether(std::span<const FileContent> files);
 
-// Finishes what a run cut short left undone for the file at path: the
-// renames of a journal beside it (writeFilesTogether, path its first file)
-// and the restoring of its backup after a rewrite in place. Called before the
-// file is read, at the start of the window and of every command-line run.
-// Returns a sentence for each thing done, for the user; empty when there was
-// nothing to do.
+// A file its writer filled itself under a temporary name beside its target
+// (made by temporaryNameBeside, complete and closed), for putFilesInPlace.
+// entry, when given, is the temporary file's entry in the interrupt
+// handler's table, released as the file takes its place.
+struct PreparedFile {
+    std::string path;
+    std::string temporary;
+    TemporaryFile* entry = nullptr;
+};
+
+// Puts prepared files in place and removes the files named in removals, all
+// in one folder, together as writeFilesTogether does: all or nothing, even
+// across a crash. The targets' names are taken as they are (a link there is
+// replaced). On a failure the temporary files are removed.
+WriteResult putFilesInPlace(std::span<const PreparedFile> files,
+                            std::span<const std::string> removals = {});
+
+// Finishes what a run cut short left undone for the files a write puts
+// together (writtenTogether; the first is the one its journal is kept
+// beside): the renames of its journal, and the restoring of a file's backup
+// after a rewrite in place that did not finish. A journal that names any
+// other file, or whose temporary files are not the complete ones it
+// describes, is left as it is and reported. Nothing is done in a folder
+// whose lock a live writer holds. Called before the files are read, at the
+// start of the window and of every command-line run. Returns a sentence for
+// each thing done or left, for the user; empty when there was nothing.
+std::vector<std::string> recoverInterruptedWrites(std::span<const std::string> writtenTogether);
+// The same for one file, which no journal names together with another.
 std::vector<std::string> recoverInterruptedWrites(const std::string& path);
 
 // The hidden name a file is written under before it takes the place of the

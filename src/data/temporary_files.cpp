@@ -53,12 +53,19 @@ void removeEntered() {
 }
 
 #if defined(_WIN32)
+// Steps that hold interrupts back; the console's handler runs on a thread of
+// its own and waits for them.
+std::atomic<int> holding{0};
+
 BOOL WINAPI onConsoleEvent(DWORD event) {
     // Closing the console window, logging off and shutting down end the
     // program a few seconds after the event whatever it does; Ctrl-C and
     // Ctrl-Break as a console's signals.
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT ||
         event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+        while (holding.load() > 0) {
+            Sleep(10);
+        }
         removeEntered();
         ExitProcess(128 + SIGINT);
     }
@@ -123,8 +130,13 @@ void TemporaryFile::release() {
 }
 
 #if defined(_WIN32)
-DeferredInterrupts::DeferredInterrupts() = default;
-DeferredInterrupts::~DeferredInterrupts() = default;
+DeferredInterrupts::DeferredInterrupts() {
+    holding.fetch_add(1);
+}
+
+DeferredInterrupts::~DeferredInterrupts() {
+    holding.fetch_sub(1);
+}
 #else
 DeferredInterrupts::DeferredInterrupts() {
     sigset_t held;
@@ -155,6 +167,7 @@ void installInterruptCleanup() {
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         sigaction(signal, &action, nullptr);
     }

@@ -11,7 +11,7 @@ namespace hiltmark {
 // Temporary files of a run. Every file this process creates only to rename
 // it into place later (a save's new content, a split's outputs) is entered
 // here while it exists. When the command line is interrupted (Ctrl-C,
-// SIGTERM) the handler that installInterruptCleanup() puts in place removes
+// SIGTERM, SIGHUP) the handler that installInterruptCleanup() puts in place removes
 // every entered file and ends the process with 128 plus the signal's number,
 // so an interrupted run leaves no half-written file behind.
 //
@@ -19,7 +19,8 @@ namespace hiltmark {
 // the handler without locks or allocation; a path that does not fit is not
 // entered (the next save of the same file still removes it as stale).
 //
-// Typical use: create the file, then
+// Typical use: with interrupts held back (DeferredInterrupts), create the
+// file and enter it at once
 //     TemporaryFile entry(path);
 //     ... write it, rename it into place ...
 //     entry.release();           // or let it go: the entry is dropped
@@ -46,10 +47,11 @@ private:
     int m_slot = -1;
 };
 
-// Holds back Ctrl-C and SIGTERM for as long as it lives, for steps that must
-// not be cut in two by the handler (the renames of a write of several
-// files); a signal that came meanwhile takes effect when it goes. On Windows
-// it holds back nothing.
+// Holds back Ctrl-C, SIGTERM and SIGHUP for as long as it lives, for steps
+// that must not be cut in two by the handler (the renames of a write of
+// several files, the creation of a temporary file and its entry here); a
+// signal that came meanwhile takes effect when it goes. On Windows the
+// console's Ctrl-C, Ctrl-Break and Close wait for it.
 class DeferredInterrupts {
 public:
     DeferredInterrupts();
@@ -66,7 +68,7 @@ private:
 // Removes every file in the table now; the handler's work, for tests.
 void removeTemporaryFiles();
 
-// Puts the handler in place for SIGINT and SIGTERM (on Windows for the
+// Puts the handler in place for SIGINT, SIGTERM and SIGHUP (on Windows for the
 // console's Ctrl-C and Ctrl-Break too). Called once by the command line.
 void installInterruptCleanup();
 

@@ -4,8 +4,8 @@
 #include "engine/text.h"
 
 #include <algorithm>
-#include <bit>
 #include <compare>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -15,6 +15,14 @@
 namespace hiltmark {
 
 namespace {
+
+// The bits of a real, for comparing reals strictly.
+std::uint64_t bitsOf(double value) {
+    static_assert(sizeof(double) == sizeof(std::uint64_t));
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 // What a weapon in the other hand changes in a rating: its STR, its worn
 // haste, and its "spell" haste with its duration and its type's proc chance.
@@ -36,10 +44,10 @@ OtherHandKey keyOf(const Weapon& weapon, const CharacterProfile& profile,
     key.modStr = weapon.modStr;
     // A worn haste no greater than the character's own never counts.
     const bool wornHasteCounts = weapon.hasteSpellSeconds != 0 || weapon.haste > profile.haste;
-    key.haste = wornHasteCounts ? std::bit_cast<std::uint64_t>(weapon.haste) : 0;
+    key.haste = wornHasteCounts ? bitsOf(weapon.haste) : 0;
     key.spellSeconds = weapon.hasteSpellSeconds;
     if (weapon.hasteSpellSeconds != 0) {
-        key.spellChance = std::bit_cast<std::uint64_t>(procChance(weapon.type, settings));
+        key.spellChance = bitsOf(procChance(weapon.type, settings));
     }
     return key;
 }
@@ -65,7 +73,7 @@ RatedFields ratedFieldsOf(const Weapon& w) {
     return {.damage = w.damage,
             .delay = w.delay,
             .type = w.type,
-            .haste = std::bit_cast<std::uint64_t>(w.haste),
+            .haste = bitsOf(w.haste),
             .spellSeconds = w.hasteSpellSeconds,
             .procDamage = w.procDamage,
             .procDotDamage = w.procDotDamage,
@@ -86,8 +94,8 @@ std::size_t slicesFor(unsigned threads) {
 // Everything a search needs of a weapon is taken in this one pass, while the
 // weapon is at hand.
 template <typename Out, typename Visit>
-std::vector<Out> visitInSlices(const WeaponList& list, unsigned threads,
-                               const std::stop_token& stop, Visit visit) {
+std::vector<Out> visitInSlices(const WeaponList& list, unsigned threads, const StopToken& stop,
+                               Visit visit) {
     constexpr std::size_t smallestSlice = 1024;
     const std::size_t slices = std::max<std::size_t>(
         1, std::min<std::size_t>(slicesFor(threads), list.count() / smallestSlice));
@@ -306,7 +314,7 @@ struct PartnerSlice {
 // falls in, and one below the smallest gap closes none.
 PartnerSlice rateSlice(const FinderFilter& filter, const std::vector<std::int64_t>& gaps,
                        const std::vector<PartnerGroup>& groups, std::size_t first, std::size_t last,
-                       const std::stop_token& stop) {
+                       const StopToken& stop) {
     PartnerSlice slice;
     slice.weakest.resize(gaps.size());
     for (std::size_t g = first; g < last; ++g) {
@@ -337,7 +345,7 @@ PartnerSlice rateSlice(const FinderFilter& filter, const std::vector<std::int64_
 void pairKinds(std::vector<Candidate>& candidates, const std::vector<Kind>& kinds,
                const std::vector<PartnerGroup>& groups, const WeaponList& list,
                const FinderFilter& partnerFilter, std::int32_t threshold, unsigned threads,
-               const std::stop_token& stop) {
+               const StopToken& stop) {
     // Enough work items to keep every thread busy, none too short to pay for
     // its hand-out.
     constexpr std::size_t smallestSlice = 512;
@@ -462,7 +470,7 @@ std::vector<FinderResult> findForBothHands(const WeaponList& list, const Charact
                                            const FinderCriteria& criteria, std::int32_t threshold,
                                            FinderOrder order, const WorkThreads& threads) {
     const unsigned count = threadCount(threads);
-    const std::stop_token& stop = threads.stop;
+    const StopToken& stop = threads.stop;
     const FinderFilter first(profile, criteria, 0, RatedHand::Primary, settings, nullptr);
     const FinderFilter partnerFilter(profile, partnerCriteria(criteria), 0, RatedHand::Off,
                                      settings, nullptr);

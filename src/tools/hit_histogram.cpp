@@ -1,6 +1,7 @@
 #include "tools/hit_histogram.h"
 
 #include "engine/text.h"
+#include "tools/log_compare.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,8 +105,10 @@ std::vector<GraphItem> hitHistogramItems(const HitHistogramData& data, const Gra
     const int bottom = client.bottom - marginBottom;
     // The title, the legend, then two rows of marker labels above the bars.
     const int top = client.top + 4 + 4 * fontHeight + 8;
-    text(formatText("Model: smallest %.0f, most frequent %.0f, largest %.0f, mean %.1f",
-                    data.smallest, data.mostFrequent, data.largest, data.mean),
+    // The model's figures as the comparison's table shows them.
+    text("Model: smallest " + modelHitText(data.smallest) + ", most frequent " +
+             modelHitText(data.mostFrequent) + ", largest " + modelHitText(data.largest) +
+             ", mean " + formatText("%.2f", data.mean),
          captionInk, Align::Left, client.left + 8, client.top + 4 + fontHeight);
 
     const Span span = spanOf(data);

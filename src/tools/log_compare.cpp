@@ -461,14 +461,13 @@ std::string verdictText(Verdict verdict) {
     return {};
 }
 
-namespace {
-
-// A model's hit as the range texts give it: a whole number without decimals.
-std::string plainNumber(double value) {
+std::string modelHitText(double value) {
     const double whole = std::round(value);
     return std::abs(value - whole) < 0.005 ? formatText("%.0f", whole + 0.0)
                                            : formatText("%.2f", value);
 }
+
+namespace {
 
 ComparedFigure figure(std::string label, int decimals, std::optional<double> measured,
                       std::optional<Interval> interval, double predicted) {
@@ -502,6 +501,7 @@ ComparedFigure byInterval(std::string label, int decimals, std::optional<double>
 ComparedFigure byRange(std::string label, std::optional<double> measured, double predicted,
                        double smallest, double largest) {
     ComparedFigure f = figure(std::move(label), 0, measured, std::nullopt, predicted);
+    f.hit = true;
     if (!f.measured) {
         return f;
     }
@@ -509,14 +509,14 @@ ComparedFigure byRange(std::string label, std::optional<double> measured, double
     const double tolerance = 1e-9;
     if (v < smallest - tolerance) {
         f.verdict = Verdict::BelowRange;
-        f.verdictText = verdictText(f.verdict) + " " + plainNumber(smallest);
+        f.verdictText = verdictText(f.verdict) + " " + modelHitText(smallest);
     } else if (v > largest + tolerance) {
         f.verdict = Verdict::AboveRange;
-        f.verdictText = verdictText(f.verdict) + " " + plainNumber(largest);
+        f.verdictText = verdictText(f.verdict) + " " + modelHitText(largest);
     } else {
         f.verdict = Verdict::InsideRange;
         f.verdictText =
-            verdictText(f.verdict) + " " + plainNumber(smallest) + " to " + plainNumber(largest);
+            verdictText(f.verdict) + " " + modelHitText(smallest) + " to " + modelHitText(largest);
     }
     return f;
 }
@@ -780,6 +780,7 @@ SkillComparison compareSkill(const SkillMeasure& m, const SkillPrediction& p) {
     if (landed && m.mostFrequentCount < 2) {
         ComparedFigure none =
             figure("most frequent hit", 0, std::nullopt, std::nullopt, p.mostFrequent);
+        none.hit = true;
         none.verdict = Verdict::NoRepeat;
         none.verdictText = verdictText(none.verdict);
         c.figures.push_back(none);
@@ -908,7 +909,8 @@ std::vector<FigureRow> comparisonRows(const SkillComparison& c) {
             row.interval = figureText(f.interval->low, f.decimals, f.share) + " - " +
                            figureText(f.interval->high, f.decimals, f.share);
         }
-        row.predicted = figureText(f.predicted, std::max(f.decimals, 2), f.share);
+        row.predicted =
+            f.hit ? modelHitText(f.predicted) : figureText(f.predicted, f.decimals, f.share);
         row.ratio = f.ratio ? formatText("%.2f", *f.ratio) : std::string(nothingShown);
         row.verdict = f.verdictText;
         rows.push_back(std::move(row));
@@ -961,6 +963,10 @@ std::vector<std::string> comparisonNotes(const SkillComparison& c, std::uint64_t
     const SkillMeasure& m = c.measure;
     const std::string skill(splitSkillName(m.skill));
     const unsigned long long longFight = longFightSeconds;
+    // A skill the log holds nothing of has no sample to describe.
+    if (m.swings == 0) {
+        return {"The log holds no swing of " + skill + ": nothing to measure."};
+    }
     std::vector<std::string> notes;
     notes.push_back(formatText(
         "%llu landed hits of %llu swings (%llu missed or avoided). Fights: %llu, of which %llu "
@@ -969,10 +975,6 @@ std::vector<std::string> comparisonNotes(const SkillComparison& c, std::uint64_t
         static_cast<unsigned long long>(m.swings - m.landed),
         static_cast<unsigned long long>(m.fights), static_cast<unsigned long long>(m.longFights),
         longFight));
-    if (m.swings == 0) {
-        notes.push_back("The log holds no swing of " + skill + ": nothing to measure.");
-        return notes;
-    }
     if (!m.enoughHits()) {
         notes.push_back(formatText("Too small a sample: %llu landed hits; at least %llu are "
                                    "needed for a verdict.",

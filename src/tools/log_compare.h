@@ -224,13 +224,20 @@ enum class Verdict {
 // ComparedFigure::verdictText); empty for None.
 std::string verdictText(Verdict verdict);
 
+// A model's hit as the table, the verdicts and the histogram show it: whole
+// where it is whole to the cent, else to two decimals ("12", "96.40").
+std::string modelHitText(double value);
+
 // What stands in the table for a figure with nothing to measure.
 inline constexpr const char* nothingShown = "\xE2\x80\x94"; // an em dash in UTF-8
 
 struct ComparedFigure {
     std::string label;
-    int decimals = 2;                 // as the figure is shown
-    bool share = false;               // shown as a percentage
+    int decimals = 2;   // as the figure is shown
+    bool share = false; // shown as a percentage
+    // A hit: the model's is shown whole where it is whole, else to two
+    // decimals, as the range in the verdict gives it.
+    bool hit = false;
     std::optional<double> measured;   // none: nothing to measure
     std::optional<Interval> interval; // none for a figure without one
     double predicted = 0.0;
@@ -332,8 +339,9 @@ std::vector<std::string> logNotes(const LogCounts& counts,
 
 // A comparison's figures as they are shown, one row each: the label, the
 // measured figure, its interval ("12.30 - 14.10", empty without one), the
-// predicted figure, the ratio and the verdict; nothingShown for a figure or
-// a ratio with nothing to measure.
+// predicted figure (to the measured figure's decimals; a hit as the verdict's
+// range gives it), the ratio and the verdict; nothingShown for a figure or a
+// ratio with nothing to measure.
 struct FigureRow {
     std::string label;
     std::string measured;

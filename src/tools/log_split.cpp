@@ -2,6 +2,7 @@
 #include "tools/log_split_lines.h"
 
 #include "data/file_path.h"
+#include "data/folder_guard.h"
 #include "data/safe_write.h"
 #include "engine/text.h"
 
@@ -15,6 +16,9 @@
 #include <random>
 #include <system_error>
 #include <thread>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 namespace hiltmark {
 
@@ -436,6 +440,30 @@ namespace {
 // The bytes a file's writes gather before they go to the system.
 constexpr std::size_t outputBlock = 256 * 1024;
 
+// Why an open file cannot be a log, or null when it can be.
+const char* notALog(std::FILE* file) {
+#if defined(_WIN32)
+    struct _stat64 info {};
+    if (_fstat64(_fileno(file), &info) != 0) {
+        return nullptr; // the first read tells
+    }
+    const int type = info.st_mode & _S_IFMT;
+    if (type == _S_IFDIR) {
+        return "it is a folder";
+    }
+    return type == _S_IFREG || type == _S_IFIFO ? nullptr : "it is not a regular file";
+#else
+    struct stat info {};
+    if (::fstat(fileno(file), &info) != 0) {
+        return nullptr;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return "it is a folder";
+    }
+    return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) ? nullptr : "it is not a regular file";
+#endif
+}
+
 bool isWeaponSkill(int skill) {
     return skill <= 2; // slash, crush, pierce
 }
@@ -454,9 +482,21 @@ LogSplitter::LogSplitter(const std::string& logPath, const Options& options)
     m_log = std::fopen(logPath.c_str(), "rb");
 #endif
     if (m_log == nullptr) {
-        m_error =
-            "The log file " + logPath + " could not be opened: " + systemErrorText(errno) + ".";
+        const int error = errno;
+        std::error_code ec;
+        // Windows opens no folder at all.
+        m_error = fs::is_directory(pathFromUtf8(logPath), ec)
+                      ? "The log file " + logPath + " could not be read: it is a folder."
+                      : "The log file " + logPath +
+                            " could not be opened: " + systemErrorText(error) + ".";
         m_finished = true;
+        return;
+    }
+    // A log is a file or a stream through a named pipe; a folder, or a device
+    // (/dev/zero would never end), is refused as the data files' reader does.
+    if (const char* refused = notALog(m_log)) {
+        m_error = "The log file " + logPath + " could not be read: " + refused + ".";
+        discard();
         return;
     }
     // The reads go straight into the splitter's own buffer.
@@ -506,6 +546,23 @@ std::string LogSplitter::outputPath(const std::string& fileName) const {
 }
 
 bool LogSplitter::openOutputs() {
+    // What a split into this folder cut short between its renames is
+    // finished (or left and reported) before this one begins.
+    std::vector<std::string> outputs;
+    forEachOutput([&](Output& out, int skill, HitKind kind) {
+        outputs.push_back(outputPath(&out == &statisticsOutput(skill, kind)
+                                         ? statisticsFileName(skill, kind)
+                                         : hitFileName(skill, kind)));
+    });
+    // Under the folder's lock: another split's files, closed for its renames,
+    // are not taken for abandoned ones.
+    const FolderLock lock(
+        pathFromUtf8(m_options.outputDir.empty() ? std::string(".") : m_options.outputDir));
+    if (lock.busy()) {
+        m_error = "The results cannot be written: " + lock.error() + ".";
+        return false;
+    }
+    m_notes = recoverInterruptedWrites(outputs);
     std::mt19937 random(std::random_device{}());
     for (int skill = 0; skill < splitSkillCount; ++skill) {
         for (HitKind kind : {HitKind::Normal, HitKind::Critical}) {
@@ -532,7 +589,13 @@ bool LogSplitter::openOutputs() {
                 int error = EEXIST;
                 for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
                     out->temporary = temporaryNameBeside(path, random);
+                    // In the interrupt handler's table from the moment it
+                    // exists.
+                    const DeferredInterrupts held;
                     error = fileOperations().createNew(out->temporary, out->handle);
+                    if (error == 0) {
+                        out->entry = TemporaryFile(out->temporary);
+                    }
                 }
                 if (error != 0) {
                     out->temporary.clear();
@@ -540,7 +603,6 @@ bool LogSplitter::openOutputs() {
                               " could not be created: " + systemErrorText(error) + ".";
                     return false;
                 }
-                out->entry = TemporaryFile(out->temporary);
                 out->path = path;
             }
         }
@@ -890,32 +952,31 @@ std::vector<std::string> LogSplitter::commit() {
         discard();
         return errors;
     }
+    // The files with statistics take their places and the earlier results of
+    // a skill and kind this run has no hits of (they would not belong to this
+    // log) go, all together, as an import's files do.
+    std::vector<PreparedFile> kept;
+    std::vector<std::string> removals;
     forEachOutput([&](Output& out, int skill, HitKind kind) {
         if (out.temporary.empty()) {
             return;
         }
-        const bool keep = statisticsWritten(skill, kind);
-        int error = 0;
-        if (keep) {
-            error = fileOperations().rename(out.temporary, out.path);
-        } else {
-            fileOperations().remove(out.temporary);
-            out.entry.release();
-            // The earlier result of a skill and kind this run has no hits of
-            // would not belong to this log.
-            std::error_code ec;
-            if (fs::is_regular_file(pathFromUtf8(out.path), ec)) {
-                error = fileOperations().remove(out.path);
-            }
+        if (statisticsWritten(skill, kind)) {
+            kept.push_back({out.path, out.temporary, &out.entry});
+            return;
         }
-        if (error != 0) {
-            errors.push_back("The file " + out.path + " could not be " +
-                             (keep ? "put in place" : "removed") + ": " + systemErrorText(error) +
-                             ".");
-            if (keep) {
-                fileOperations().remove(out.temporary);
-            }
+        fileOperations().remove(out.temporary);
+        out.entry.release();
+        out.temporary.clear();
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(pathFromUtf8(out.path), ec))) {
+            removals.push_back(out.path);
         }
+    });
+    if (const WriteResult put = putFilesInPlace(kept, removals); !put) {
+        errors.push_back(put.error);
+    }
+    forEachOutput([](Output& out, int, HitKind) {
         out.entry.release();
         out.temporary.clear();
     });

@@ -282,6 +282,10 @@ public:
     // Ends the run and removes its files; the folder stays as it was.
     void discard();
 
+    // What the start found of an earlier split into the folder that was cut
+    // short, and did: sentences for the user.
+    const std::vector<std::string>& recoveryNotes() const { return m_notes; }
+
     const LogCounts& counts() const { return m_counts; }
     const HitTallies& tallies(int skill, HitKind kind) const;
     bool statisticsWritten(int skill, HitKind kind) const;
@@ -343,6 +347,7 @@ private:
     std::string m_logPath;
     Options m_options;
     std::string m_error;
+    std::vector<std::string> m_notes;
     std::FILE* m_log = nullptr;
     std::uint64_t m_size = 0;
     std::uint64_t m_position = 0; // bytes of the log taken into the buffer

@@ -320,15 +320,25 @@ SplitStop LogSplitter::goInChunks(const CriticalMarkers& markers, SplitReport& r
     };
     std::vector<std::thread> threads;
     threads.reserve(threadCount);
-    for (unsigned i = 0; i < threadCount; ++i) {
-        threads.emplace_back(read);
+    try {
+        for (unsigned i = 0; i < threadCount; ++i) {
+            threads.emplace_back(read);
+        }
+    } catch (const std::system_error&) {
+        // The readers that started do the reading; where none could (a
+        // program without threads), this thread reads each chunk in turn.
     }
+    ChunkBuffer ownBuffer;
 
     SplitStop stop = SplitStop::EndOfLog;
     auto lastProgress = std::chrono::steady_clock::now();
     while (applied < chunkCount) {
         Chunk chunk;
-        {
+        if (threads.empty()) {
+            const std::uint64_t from = start + applied * chunkSize;
+            chunk =
+                scanChunk(from, std::min(size, from + chunkSize), start, size, markers, ownBuffer);
+        } else {
             std::unique_lock lock(mutex);
             Slot& slot = slots[static_cast<std::size_t>(applied % window)];
             if (!resultReady.wait_for(lock, progressInterval, [&] { return slot.ready; })) {

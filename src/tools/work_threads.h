@@ -1,10 +1,11 @@
 #pragma once
 
+#include "tools/stop_token.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <iterator>
-#include <stop_token>
 #include <vector>
 
 namespace hiltmark {
@@ -14,7 +15,7 @@ namespace hiltmark {
 // nothing; its caller has moved on.
 struct WorkThreads {
     unsigned count = 0;
-    std::stop_token stop;
+    StopToken stop;
 };
 
 // The number of threads to run: the count asked for, or the machine's cores

@@ -69,6 +69,11 @@ QString percentText(double share) {
     return QString::fromStdString(formatText("%.1f%%", share * 100.0));
 }
 
+// A hit chance as the calculation options' field holds it: in whole percent.
+QString hitChanceText(double chance) {
+    return QString::fromStdString(formatText("%.0f%%", chance * 100.0));
+}
+
 } // namespace
 
 LogCompareDialog::LogCompareDialog(const CompareChoices& choices, CalcSettings& settings,
@@ -273,10 +278,11 @@ void LogCompareDialog::updateHitRateButton() {
     const bool usable = shown && shown->hitRateUsable;
     const bool offer = usable && hitChanceOf(shown->measure.hitRate) != m_settings.hitChance;
     m_ui->hitRateButton->setEnabled(offer);
-    m_ui->hitRateButton->setText(offer ? QStringLiteral("Use the log's &hit rate, %1 (%2)")
-                                             .arg(percentText(hitChanceOf(shown->measure.hitRate)),
-                                                  skillText(shown->measure.skill))
-                                       : QStringLiteral("Use the log's &hit rate"));
+    m_ui->hitRateButton->setText(offer
+                                     ? QStringLiteral("Use the log's &hit rate, %1 (%2)")
+                                           .arg(hitChanceText(hitChanceOf(shown->measure.hitRate)),
+                                                skillText(shown->measure.skill))
+                                     : QStringLiteral("Use the log's &hit rate"));
 }
 
 void LogCompareDialog::useMeasuredHitRate() {
@@ -285,11 +291,15 @@ void LogCompareDialog::useMeasuredHitRate() {
         return;
     }
     const double chance = hitChanceOf(shown->measure.hitRate);
-    if (!askYesNo(this, QStringLiteral("Set the hit chance of the calculation options from %1 "
-                                       "to the log's %2 hit rate of %3? Every rating from then "
-                                       "on uses it, and the profile keeps it.")
-                            .arg(percentText(m_settings.hitChance), skillText(shown->measure.skill),
-                                 percentText(chance)))) {
+    // The option holds whole percent: the log's rate is named as measured
+    // and as the option will hold it.
+    if (!askYesNo(this,
+                  QStringLiteral("Set the hit chance of the calculation options from %1 "
+                                 "to %2, the log's %3 hit rate of %4 in whole percent? "
+                                 "Every rating from then on uses it, and the profile keeps "
+                                 "it.")
+                      .arg(hitChanceText(m_settings.hitChance), hitChanceText(chance),
+                           skillText(shown->measure.skill), percentText(shown->measure.hitRate)))) {
         return;
     }
     m_settings.hitChance = chance;

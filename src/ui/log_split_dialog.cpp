@@ -40,6 +40,9 @@ void runLogSplitter(QWidget* parent, const LogComparison& compare) {
     LogSplitter::Options options;
     options.threads = 0; // one per core
     auto splitter = std::make_unique<LogSplitter>(toPathText(*chosen), options);
+    for (const std::string& note : splitter->recoveryNotes()) {
+        showMessage(parent, fromPathText(note), MessageIcon::Information);
+    }
     if (!splitter->ready()) {
         showMessage(parent, fromPathText(splitter->error()), MessageIcon::Warning);
         return;

@@ -361,13 +361,16 @@ void MainDialog::startUp() {
     m_ui->restrictActiveCheck->setChecked(true);
     m_ui->restrictUnsuppressedCheck->setChecked(true);
     // A save or an import that a crash cut short is finished or undone
-    // before the files are read.
-    for (const std::string& path :
-         {weaponFileName(), hasteFileName(), sourcesPathFor(weaponFileName()), serverFileName(),
-          defaultProfileName()}) {
-        for (const std::string& note : recoverInterruptedWrites(path)) {
-            showMessage(this, QString::fromStdString(note), MessageIcon::Information);
-        }
+    // before the files are read. An import writes the first three together,
+    // a change of server the four; the profile is saved alone.
+    const std::string together[] = {weaponFileName(), hasteFileName(),
+                                    sourcesPathFor(weaponFileName()), serverFileName()};
+    std::vector<std::string> notes = recoverInterruptedWrites(together);
+    for (std::string& note : recoverInterruptedWrites(defaultProfileName())) {
+        notes.push_back(std::move(note));
+    }
+    for (const std::string& note : notes) {
+        showMessage(this, QString::fromStdString(note), MessageIcon::Information);
     }
     // A new data folder gets the files of the server the player names.
     prepareServerData(this);

@@ -296,6 +296,9 @@ int importInChild(ImportTest& test, const std::function<void(FailingFileOperatio
 }
 
 TEST_F(ImportTest, AnImportCutShortLeavesBothFilesOldOrTheNextRunMakesBothNew) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork to cut an import short";
+#endif
     // What a whole import makes of the two files.
     TempDir whole;
     for (const std::string& name : {weaponFileName(), hasteFileName()}) {

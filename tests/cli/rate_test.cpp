@@ -318,6 +318,10 @@ TEST_F(RateTest, TheLimitsOfLevelAndHasteAreTaken) {
 }
 
 TEST_F(RateTest, DataFilesThatAreNoRegularFileAreRefusedWithTheReason) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "node's file layer under WebAssembly opens a folder as a regular file and has "
+                    "no named pipes";
+#endif
     TempDir odd;
     std::filesystem::create_directory(odd.file(weaponFileName()));
     std::filesystem::create_directory(odd.file(hasteFileName()));

@@ -355,6 +355,9 @@ TEST_F(SplitVerbTest, AFileThatCannotBeWrittenFailsTheSplitAndPrintsNoStatistics
 // the pipe stays silent ends the run at once, through the command line's
 // handler, which removes the temporary files.
 TEST_F(SplitVerbTest, AnInterruptedSplitChangesNoFileAndSaysSo) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no named pipes, fork or signals";
+#endif
 #if defined(_WIN32)
     GTEST_SKIP() << "needs a named pipe, fork and POSIX signals";
 #else
@@ -384,8 +387,13 @@ TEST_F(SplitVerbTest, AnInterruptedSplitChangesNoFileAndSaysSo) {
         {
             std::ofstream log(fifo, std::ios::binary);
             log << logText(withoutEmptyLine) << std::flush;
-            // The twenty temporary files are there once the log is open.
-            for (int wait = 0; wait < 500 && filesIn(cliDir()).size() < 21; ++wait) {
+            // The twenty temporary files are there once the log is open, and
+            // the folder's lock is let go once they all are.
+            const auto opened = [&] {
+                return filesIn(cliDir()).size() == 21 &&
+                       !fs::exists(fs::path(cliDir()) / ".hiltmark.lock");
+            };
+            for (int wait = 0; wait < 500 && !opened(); ++wait) {
                 ::usleep(10000);
             }
             EXPECT_EQ(filesIn(cliDir()).size(), 21u);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace hiltmark::test {
 
@@ -25,15 +26,22 @@ public:
     int closeError = 0; // the handle is closed all the same
     int renameError = 0;
     int linkError = 0;
-    // Runs before each creation, with the name about to be created.
+    // Runs before each creation, with the name about to be created, and
+    // after one that made the file.
     std::function<void(const std::string&)> beforeCreate;
+    std::function<void(const std::string&)> afterCreate;
     // Run before each write and rename with its number, counted from 1: a
     // test ends a child process there, as a crash would.
     std::function<void(int)> beforeWrite;
     std::function<void(int)> beforeRename;
 
+    // Every rename, removal and folder sync in order ("rename TO",
+    // "remove PATH", "sync FOLDER"), for tests of what comes before what.
+    std::vector<std::string> steps;
+
     int openHandles = 0;
     int creations = 0;
+    int overwrites = 0; // files opened to be rewritten in place
     int writes = 0;
     int renames = 0;
 
@@ -45,7 +53,11 @@ public:
         if (const int error = take(createError)) {
             return error;
         }
-        return opened(FileOperations::createNew(path, handle));
+        const int error = opened(FileOperations::createNew(path, handle));
+        if (error == 0 && afterCreate) {
+            afterCreate(path);
+        }
+        return error;
     }
     int checkWritable(const std::string& path) override {
         if (const int error = take(writableError)) {
@@ -57,7 +69,9 @@ public:
         if (const int error = take(openError)) {
             return error;
         }
-        return opened(FileOperations::openForOverwrite(path, handle));
+        const int error = opened(FileOperations::openForOverwrite(path, handle));
+        overwrites += error == 0;
+        return error;
     }
     int write(int handle, const char* data, std::size_t size, std::size_t& written) override {
         if (beforeWrite) {
@@ -92,7 +106,16 @@ public:
         if (const int error = take(renameError)) {
             return error;
         }
+        steps.push_back("rename " + to);
         return FileOperations::rename(from, to);
+    }
+    int remove(const std::string& path) override {
+        steps.push_back("remove " + path);
+        return FileOperations::remove(path);
+    }
+    int syncFolder(const std::string& folder) override {
+        steps.push_back("sync " + folder);
+        return FileOperations::syncFolder(folder);
     }
     int link(const std::string& from, const std::string& to) override {
         if (const int error = take(linkError)) {

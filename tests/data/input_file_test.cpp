@@ -19,6 +19,9 @@ using test::TempDir;
 using test::writeBytes;
 
 TEST(InputFile, OnlyARegularFileWithinTheLimitIsOpened) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "node's file layer under WebAssembly opens a folder as a regular file";
+#endif
     TempDir dir;
     const std::string regular = dir.file("weapon.1.85.txt");
     writeBytes(regular, std::string(1024 * 1024, 'x'));

@@ -48,6 +48,11 @@ struct TwoFiles {
         const FileContent files[] = {{weapons, newWeapons}, {haste, newHaste}};
         return writeFilesTogether(files);
     }
+    // As the next run does: the two files an import writes together.
+    std::vector<std::string> recover() const {
+        const std::string together[] = {weapons, haste};
+        return recoverInterruptedWrites(together);
+    }
     bool old() const {
         return readBytes(weapons) == "old weapons\r\n" && readBytes(haste) == "old haste\r\n";
     }
@@ -59,7 +64,7 @@ TEST(WriteFilesTogether, BothFilesTakeTheNewContentAndNothingIsLeftBeside) {
     ASSERT_TRUE(files.write());
     EXPECT_TRUE(files.taken());
     EXPECT_EQ(files.dir.entryCount(), 2u);
-    EXPECT_TRUE(recoverInterruptedWrites(files.weapons).empty());
+    EXPECT_TRUE(files.recover().empty());
 }
 
 TEST(WriteFilesTogether, AFailureAtAnyRenameLeavesBothFilesOld) {
@@ -87,7 +92,9 @@ TEST(WriteFilesTogether, AFailureAtAnyRenameLeavesBothFilesOld) {
     }
 }
 
-TEST(WriteFilesTogether, AFolderThatTakesNoNewFileGetsTheFilesOneByOneAndBothOrNeither) {
+TEST(WriteFilesTogether, AFolderThatTakesNoNewFileRefusesTheWriteNamingTheFolder) {
+    // No journal can be kept there, and one file after the other is no write
+    // of both together.
     TwoFiles files;
     FailingFileOperations ops;
     ops.beforeCreate = [&](const std::string& path) {
@@ -95,28 +102,18 @@ TEST(WriteFilesTogether, AFolderThatTakesNoNewFileGetsTheFilesOneByOneAndBothOrN
             ops.createError = EACCES;
         }
     };
+    WriteResult result;
     {
         const ScopedFileOperations scoped(ops);
-        ASSERT_TRUE(files.write());
+        result = files.write();
     }
-    EXPECT_TRUE(files.taken());
-    EXPECT_EQ(files.dir.entryCount(), 2u);
-
-    // The second file failing puts the first back.
-    writeBytes(files.weapons, "old weapons\r\n");
-    writeBytes(files.haste, "old haste\r\n");
-    bool failed = false;
-    ops.beforeWrite = [&](int) {
-        if (!failed && readBytes(files.weapons) == files.newWeapons) {
-            ops.writeError = ENOSPC;
-            failed = true;
-        }
-    };
-    {
-        const ScopedFileOperations scoped(ops);
-        EXPECT_FALSE(files.write());
-    }
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find("The folder " + files.dir.path().string() + " takes no new file"),
+              std::string::npos)
+        << result.error;
     EXPECT_TRUE(files.old());
+    EXPECT_EQ(files.dir.entryCount(), 2u);
+    EXPECT_EQ(ops.openHandles, 0);
 }
 
 #if !defined(_WIN32)
@@ -133,6 +130,16 @@ void runKilled(const std::function<void()>& work) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
 }
 
+// Kills at the step-th write into the file rewritten in place (1: before
+// its first block, the file emptied).
+std::function<void(int)> killInRewriteAt(const FailingFileOperations& ops, int step) {
+    return [&ops, step, written = 0](int) mutable {
+        if (ops.overwrites > 0 && ++written == step) {
+            ::raise(SIGKILL);
+        }
+    };
+}
+
 std::function<void(int)> killAt(int step) {
     return [step](int n) {
         if (n == step) {
@@ -143,6 +150,9 @@ std::function<void(int)> killAt(int step) {
 
 #if !defined(_WIN32)
 TEST(WriteFilesTogether, ANamedPipeInThePlaceOfAFileIsRefusedWithoutWaiting) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no named pipes";
+#endif
     // Its old content would be read for the way back, and a pipe never ends.
     TwoFiles files;
     fs::remove(files.haste);
@@ -156,6 +166,9 @@ TEST(WriteFilesTogether, ANamedPipeInThePlaceOfAFileIsRefusedWithoutWaiting) {
 #endif
 
 TEST(WriteFilesTogether, AKilledRunIsFinishedOrLeftOldByTheNextRun) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork to kill a run";
+#endif
     struct Step {
         bool atRename;
         int number;
@@ -178,32 +191,33 @@ TEST(WriteFilesTogether, AKilledRunIsFinishedOrLeftOldByTheNextRun) {
             const ScopedFileOperations scoped(ops);
             files.write();
         });
-        // As the next run does, for both files.
-        const std::vector<std::string> notes = recoverInterruptedWrites(files.weapons);
-        EXPECT_TRUE(recoverInterruptedWrites(files.haste).empty());
+        const std::vector<std::string> notes = files.recover();
         EXPECT_EQ(step.taken ? files.taken() : files.old(), true);
         EXPECT_EQ(notes.size(), step.taken ? 1u : 0u);
         if (step.taken) {
             EXPECT_NE(notes[0].find(files.haste), std::string::npos) << notes[0];
         }
         EXPECT_EQ(files.dir.entryCount(), 2u);
-        EXPECT_TRUE(recoverInterruptedWrites(files.weapons).empty());
+        EXPECT_TRUE(files.recover().empty());
     }
 }
 
 TEST(RewriteInPlace, AKilledRewriteIsUndoneFromTheBackupOnTheNextStart) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork to kill a run";
+#endif
     TempDir dir;
     const std::string target = dir.file("weapon.1.85.txt");
     const std::string old = "Iron Longsword|1S|...\r\n";
     const std::string content(3 * writeBlockSize, 'n');
-    // Write 1 is the backup; the rewrite's second block is write 3.
-    for (const int step : {2, 3, 4}) {
+    // Before the rewrite's first block, its second and its third.
+    for (const int step : {1, 2, 3}) {
         SCOPED_TRACE(step);
         writeBytes(target, old);
         runKilled([&] {
             FailingFileOperations ops;
             ops.createError = EACCES; // the folder takes no new file
-            ops.beforeWrite = killAt(step);
+            ops.beforeWrite = killInRewriteAt(ops, step);
             const ScopedFileOperations scoped(ops);
             writeFileAtomically(target, content);
         });
@@ -237,7 +251,7 @@ TEST(RewriteInPlace, AKilledRewriteIsUndoneFromTheBackupOnTheNextStart) {
     runKilled([&] {
         FailingFileOperations failing;
         failing.createError = EACCES;
-        failing.beforeWrite = killAt(3);
+        failing.beforeWrite = killInRewriteAt(failing, 2);
         const ScopedFileOperations scoped(failing);
         writeFileAtomically(target, content);
     });
@@ -269,6 +283,9 @@ TEST(RewriteInPlace, WithoutAPlaceForTheBackupTheFileIsNotRewritten) {
 }
 
 TEST(StaleTemporaryFiles, TheNextSaveRemovesOnlyItsOwnAbandonedOnes) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no flock to tell a file still being written";
+#endif
     TempDir dir;
     const std::string target = dir.file("weapon.1.85.txt");
     const std::string abandoned = dir.file(".weapon.1.85.txt.k3x9aa.tmp");
@@ -299,6 +316,9 @@ TEST(StaleTemporaryFiles, TheNextSaveRemovesOnlyItsOwnAbandonedOnes) {
 }
 
 TEST(StaleTemporaryFiles, AnInterruptedSaveRemovesItsTemporaryFileAndKeepsTheOldOne) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork and no signals";
+#endif
     for (const int signal : {SIGINT, SIGTERM}) {
         TempDir dir;
         const std::string target = dir.file("weapon.1.85.txt");

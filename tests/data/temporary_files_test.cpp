@@ -47,6 +47,9 @@ TEST(TemporaryFiles, APathTooLongForTheTableIsNotEntered) {
 
 #if !defined(_WIN32)
 TEST(TemporaryFiles, AnInterruptedRunRemovesItsFilesAndEndsWith128PlusTheSignal) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork and no signals";
+#endif
     for (const int signal : {SIGINT, SIGTERM}) {
         TempDir dir;
         const std::string temp = dir.file(".weapon.1.85.txt.abcdef.tmp");

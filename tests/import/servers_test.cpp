@@ -4,6 +4,7 @@
 
 #include "import/servers.h"
 
+#include "data/failing_file_operations.h"
 #include "data/haste_file.h"
 #include "data/names.h"
 #include "data/temp_dir.h"
@@ -20,6 +21,12 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace hiltmark {
 namespace {
@@ -327,6 +334,55 @@ TEST(ServerFiles, TheAboutTextNamesTheRecordedServerOrSaysThereIsNone) {
         << text;
     EXPECT_NE(text.find(replaces), std::string::npos) << text;
 }
+
+#if !defined(_WIN32)
+// A change killed at any of its renames (the journal's is the first) leaves
+// the four files old, or new once the next start has recovered them as the
+// window and the command line do: together.
+TEST_F(ServerSwitchTest, AChangeKilledAtARenameIsFinishedOrLeftOldAsAWhole) {
+    const auto contents = [this] {
+        std::vector<std::string> files;
+        for (const std::string& name : {weaponFileName(), hasteFileName(),
+                                        std::string("weapon.1.85.sources.txt"), serverFileName()}) {
+            files.push_back(test::readBytes(path(data, name)));
+        }
+        return files;
+    };
+    const auto old = contents();
+    ASSERT_TRUE(
+        writeServerSwitch(prepare(), data.path().string(), server("quarm"), ExistingNames::Keep)
+            .ok);
+    const auto taken = contents();
+    for (int step = 1; step <= 5; ++step) {
+        SCOPED_TRACE(step);
+        std::filesystem::remove(path(data, serverFileName()));
+        SetUp();
+        ASSERT_EQ(contents(), old);
+        const ServerSwitch change = prepare();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            test::FailingFileOperations ops;
+            ops.beforeRename = [step](int n) {
+                if (n == step) {
+                    ::raise(SIGKILL);
+                }
+            };
+            const ScopedFileOperations scoped(ops);
+            writeServerSwitch(change, data.path().string(), server("quarm"), ExistingNames::Keep);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string together[] = {path(data, weaponFileName()), path(data, hasteFileName()),
+                                        path(data, "weapon.1.85.sources.txt"),
+                                        path(data, serverFileName())};
+        const std::vector<std::string> notes = recoverInterruptedWrites(together);
+        EXPECT_EQ(contents(), step == 1 ? old : taken) << testing::PrintToString(notes);
+        EXPECT_EQ(data.entryCount(), step == 1 ? 3u : 4u);
+    }
+}
+#endif
 
 // The record as each version writes it: the first line names the server (a
 // reader that knows only that line still finds it), and each import of tables

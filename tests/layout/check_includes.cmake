@@ -1,13 +1,14 @@
 # Core's folders depend one way: engine at the bottom, data on engine, import
 # on both, tools on engine and data; none of them includes Qt, and neither
-# does the command line. Fails with the offending lines otherwise.
+# does the command line or the page's module. Fails with the offending lines otherwise.
 # Usage: cmake -DSOURCE_DIR=<src> -P check_includes.cmake
 set(rules
     "engine|data/|import/|tools/|ui/|<Q"
     "data|import/|tools/|ui/|<Q"
     "import|tools/|ui/|<Q"
     "tools|ui/|<Q"
-    "cli|ui/|<Q")
+    "cli|ui/|<Q"
+    "web|ui/|<Q")
 set(failures "")
 foreach(rule IN LISTS rules)
     string(REPLACE "|" ";" parts "${rule}")

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <random>
 #include <set>
-#include <stop_token>
 #include <string>
 #include <tuple>
 
@@ -486,7 +485,7 @@ TEST(FinderThreads, EveryThreadCountGivesTheOneThreadResults) {
 
 TEST(FinderThreads, AStoppedSearchGivesNothing) {
     const WeaponList list = test::listOf(test::handedWeapons());
-    std::stop_source stop;
+    StopSource stop;
     stop.request_stop();
     WorkThreads threads;
     threads.stop = stop.get_token();

@@ -97,6 +97,17 @@ TEST(HitHistogram, ItemsMarkTheModelOverTheBars) {
         EXPECT_GE(x, area.left);
         EXPECT_LE(x, area.right);
     }
+
+    // The model's line reads as the comparison's table: a hit that is not
+    // whole to two decimals, the mean to two.
+    HitHistogramData fractional = sample();
+    fractional.largest = 96.4;
+    fractional.mean = 37.994;
+    const std::vector<GraphItem> withFractions = hitHistogramItems(fractional, area, 13);
+    EXPECT_TRUE(std::any_of(withFractions.begin(), withFractions.end(), [](const GraphItem& i) {
+        const auto* t = std::get_if<GraphText>(&i);
+        return t && t->text == "Model: smallest 5, most frequent 51, largest 96.40, mean 37.99";
+    }));
 }
 
 // The model's figures of a Shadow Knight's slash against his log: the

@@ -354,12 +354,12 @@ TEST(CompareSkill, RowsAndNotesAsShown) {
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[2].label, "hit rate");
     EXPECT_EQ(rows[2].measured, "90.9%");
-    EXPECT_EQ(rows[2].predicted, "95.00%");
+    EXPECT_EQ(rows[2].predicted, "95.0%");
     EXPECT_EQ(rows[2].verdict, "fits");
     EXPECT_EQ(rows[3].interval, "");
     EXPECT_EQ(rows[3].measured, "10");
     EXPECT_EQ(rows[4].measured, nothingShown);
-    EXPECT_EQ(rows[4].predicted, "30.00");
+    EXPECT_EQ(rows[4].predicted, "30");
     EXPECT_EQ(rows[4].ratio, nothingShown);
     EXPECT_EQ(rows[0].ratio, "1.00");
     EXPECT_EQ(comparisonHeading(c), "slash, off hand");
@@ -377,6 +377,17 @@ TEST(CompareSkill, RowsAndNotesAsShown) {
         << notes[4];
     EXPECT_NE(notes[4].find("the model's spell haste of 30.0%"), std::string::npos) << notes[4];
     EXPECT_NE(notes[5].find("the model gives 1073 DPM"), std::string::npos) << notes[5];
+
+    // A model's hit that is not whole reads as the verdict's range gives it;
+    // its DPM to the measured DPM's whole number.
+    model.largest = 49.4;
+    model.dpm = 1121.4;
+    const std::vector<FigureRow> fractional =
+        comparisonRows(compareSkill(measureSkill(steadyFight()), model));
+    EXPECT_EQ(fractional[3].predicted, "10");
+    EXPECT_EQ(fractional[5].predicted, "49.40");
+    EXPECT_EQ(fractional[5].verdict, "inside the model's range 10 to 49.40");
+    EXPECT_EQ(fractional[7].predicted, "1121");
 }
 
 // One swing that landed: Wilson's interval, not the whole range.
@@ -442,7 +453,9 @@ TEST(CompareSkill, NothingToMeasure) {
     for (const ComparedFigure& f : e.figures) {
         EXPECT_FALSE(f.measured.has_value()) << f.label;
     }
-    EXPECT_EQ(comparisonNotes(e).back(), "The log holds no swing of bash: nothing to measure.");
+    // Only that is said: no count of nothing.
+    EXPECT_EQ(comparisonNotes(e),
+              std::vector<std::string>{"The log holds no swing of bash: nothing to measure."});
 }
 
 // Hits drawn from a hand's model spread: a triangle from its smallest through

@@ -1,5 +1,6 @@
 #include "tools/log_split.h"
 
+#include "data/failing_file_operations.h"
 #include "data/full_disk.h"
 #include "data/safe_write.h"
 #include "data/temp_dir.h"
@@ -13,7 +14,17 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace hiltmark {
 namespace {
@@ -264,6 +275,9 @@ TEST_F(SplitTest, OnlyACommittedRunReplacesTheEarlierResults) {
 // the folder takes them away, but none that a running split still writes,
 // and no other file.
 TEST_F(SplitTest, TemporaryFilesOfAKilledRunGoWithTheNextRun) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no flock to tell another run's files";
+#endif
     const std::set<std::string> others = {".kick_data.txt.tmp", ".kick_data.txt.ABCDEF.tmp",
                                           "keep.txt"};
     for (const std::string& name : others) {
@@ -693,6 +707,123 @@ TEST_F(SplitTest, RealLogs) {
         EXPECT_EQ(read(hitFileName(c.hits[0].first, HitKind::Normal)).rfind("[", 0), 0u);
     }
 }
+
+TEST_F(SplitTest, DevicesAndFoldersAreRefusedAsLogs) {
+    std::string error;
+    EXPECT_FALSE(countLog(outDir(), "Bob", error));
+    EXPECT_NE(error.find("could not be read: it is a folder"), std::string::npos) << error;
+#if !defined(_WIN32)
+    // /dev/zero would never end.
+    LogSplitter device("/dev/zero", {outDir()});
+    EXPECT_FALSE(device.ready());
+    EXPECT_EQ(device.error(),
+              "The log file /dev/zero could not be read: it is not a regular file.");
+    EXPECT_FALSE(countLog("/dev/zero", "Bob", error));
+    EXPECT_TRUE(outputFiles().empty());
+#endif
+}
+
+#if !defined(_WIN32)
+TEST_F(SplitTest, ALogThroughANamedPipeIsReadAsAStream) {
+    const std::string fifo = m_dir.file("live.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer(
+        [&] { writeBytes(fifo, lines({"You kick a rat for 5 points of damage."})); });
+    LogSplitter splitter(fifo, {outDir()});
+    ASSERT_TRUE(splitter.ready()) << splitter.error();
+    EXPECT_EQ(splitter.go("Bob", "").hits, 1u);
+    writer.join();
+}
+
+// The results as the folder holds them, hidden files too.
+std::map<std::string, std::string> folderContent(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files[entry.path().filename().string()] = readBytes(entry.path().string());
+    }
+    return files;
+}
+
+// A split cut short at any of its final renames (a kill, a crash) leaves the
+// earlier results or, once the next split into the folder has begun, the new
+// ones, never a mix; a signal there waits until the renames are done.
+TEST_F(SplitTest, ASplitCutShortAtItsRenamesEndsWithAllOldOrAllNewResults) {
+    const std::string log =
+        lines({"You slash a rat for 7 points of damage.", "You kick a rat for 5 points of damage.",
+               "You kick a rat for 6 points of damage."});
+    writeBytes(logPath(), log);
+    const auto putEarlier = [this] {
+        std::filesystem::remove_all(outDir());
+        std::filesystem::create_directories(outDir());
+        for (const std::string name :
+             {"kick_data.txt", "kick_stats.txt", "crush_data.txt", "crush_stats.txt"}) {
+            writeBytes(out(name), "an older result");
+        }
+        return folderContent(outDir());
+    };
+    const auto split = [&] {
+        LogSplitter splitter(logPath(), {outDir()});
+        splitter.go("Bob", "");
+        return splitter.commit().empty();
+    };
+    putEarlier();
+    ASSERT_TRUE(split());
+    const auto taken = folderContent(outDir());
+    ASSERT_EQ(taken.size(), 4u); // slash and kick, each its hits and statistics
+
+    // Rename 1 is the journal's, then the four results'.
+    for (int step = 1; step <= 5; ++step) {
+        SCOPED_TRACE(step);
+        const auto earlier = putEarlier();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            test::FailingFileOperations ops;
+            ops.beforeRename = [step](int n) {
+                if (n == step) {
+                    ::raise(SIGKILL);
+                }
+            };
+            const ScopedFileOperations scoped(ops);
+            split();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        std::vector<std::string> notes;
+        {
+            const LogSplitter next(logPath(), {outDir()});
+            notes = next.recoveryNotes();
+        }
+        const auto now = folderContent(outDir());
+        EXPECT_TRUE(step == 1 ? now == earlier : now == taken) << testing::PrintToString(notes);
+        EXPECT_EQ(notes.size(), step == 1 ? 0u : 1u);
+    }
+
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        putEarlier();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            installInterruptCleanup();
+            test::FailingFileOperations ops;
+            ops.beforeRename = [signal](int n) {
+                if (n == 3) {
+                    ::raise(signal);
+                }
+            };
+            const ScopedFileOperations scoped(ops);
+            split();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal);
+        EXPECT_EQ(folderContent(outDir()), taken);
+    }
+}
+#endif
 
 } // namespace
 } // namespace hiltmark

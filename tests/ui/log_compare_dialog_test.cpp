@@ -96,7 +96,7 @@ TEST_F(LogCompareDialogTest, ShowsEachSkillOfTheWindowsChoices) {
     EXPECT_EQ(cell(*dialog, 0, 4), "fits");
     // 40 of 45 swings landed.
     EXPECT_EQ(cell(*dialog, 2, 0), "88.9%");
-    EXPECT_EQ(cell(*dialog, 2, 2), "60.00%");
+    EXPECT_EQ(cell(*dialog, 2, 2), "60.0%");
     EXPECT_EQ(cell(*dialog, 2, 4), "above the model");
     EXPECT_TRUE(findControl<QLabel>(dialog.get(), 1407)
                     ->text()
@@ -182,14 +182,15 @@ TEST_F(LogCompareDialogTest, CarriesTheLogsHitRateIntoTheSettings) {
     auto dialog = compared("fight.txt");
     auto* use = findControl<QPushButton>(dialog.get(), 1409);
     ASSERT_TRUE(use->isEnabled());
-    EXPECT_EQ(use->text(), "Use the log's &hit rate, 89.0% (slash)");
+    EXPECT_EQ(use->text(), "Use the log's &hit rate, 89% (slash)");
 
     // Asked first; No changes nothing.
     use->click();
     ASSERT_EQ(prompts.messages.size(), 1U);
     EXPECT_EQ(prompts.messages[0].text,
-              "Set the hit chance of the calculation options from 60.0% to the log's slash hit "
-              "rate of 89.0%? Every rating from then on uses it, and the profile keeps it.");
+              "Set the hit chance of the calculation options from 60% to 89%, the log's slash "
+              "hit rate of 88.9% in whole percent? Every rating from then on uses it, and the "
+              "profile keeps it.");
     EXPECT_DOUBLE_EQ(window().settings().hitChance, 0.6);
     EXPECT_FALSE(dialog->settingsChanged());
 
@@ -199,7 +200,7 @@ TEST_F(LogCompareDialogTest, CarriesTheLogsHitRateIntoTheSettings) {
     EXPECT_TRUE(dialog->settingsChanged());
     EXPECT_FALSE(use->isEnabled());
     // The prediction follows.
-    EXPECT_EQ(cell(*dialog, 2, 2), "89.00%");
+    EXPECT_EQ(cell(*dialog, 2, 2), "89.0%");
     EXPECT_EQ(cell(*dialog, 2, 4), "fits");
 }
 
@@ -249,7 +250,7 @@ TEST_F(LogCompareDialogTest, OffersTheShownSkillsHitRate) {
     writeText(QStringLiteral("two.txt"), text);
     auto dialog = compared("two.txt");
     auto* use = findControl<QPushButton>(dialog.get(), 1409);
-    EXPECT_EQ(use->text(), "Use the log's &hit rate, 89.0% (slash)");
+    EXPECT_EQ(use->text(), "Use the log's &hit rate, 89% (slash)");
     EXPECT_TRUE(findControl<QLabel>(dialog.get(), 1407)
                     ->text()
                     .startsWith("1 hit lines claimed a damage beyond 4294967295 and were left "
@@ -257,11 +258,11 @@ TEST_F(LogCompareDialogTest, OffersTheShownSkillsHitRate) {
     auto* skills = findControl<QComboBox>(dialog.get(), 1405);
     skills->setCurrentIndex(1);
     emit skills->activated(1);
-    EXPECT_EQ(use->text(), "Use the log's &hit rate, 75.0% (bash)");
+    EXPECT_EQ(use->text(), "Use the log's &hit rate, 75% (bash)");
     prompts.answers.push_back(MessageAnswer::Yes);
     use->click();
     EXPECT_DOUBLE_EQ(window().settings().hitChance, 0.75);
-    EXPECT_TRUE(prompts.messages.back().text.contains("the log's bash hit rate of 75.0%"));
+    EXPECT_TRUE(prompts.messages.back().text.contains("to 75%, the log's bash hit rate of 75.0%"));
 }
 
 TEST_F(LogCompareDialogTest, RefusalsAreReported) {

@@ -1,6 +1,7 @@
 #include "ui/main_window_fixture.h"
 
 #include "data/failing_file_operations.h"
+#include "data/folder_guard.h"
 #include "data/profile_file.h"
 #include "data/weapon_list.h"
 #include "engine/evaluation.h"
@@ -600,16 +601,22 @@ TEST_F(MainDialogTest, AFileThatIsNoProfileIsRefusedWithItsFirstLine) {
 TEST_F(MainDialogTest, AnImportThatACrashCutShortIsFinishedAtStartUp) {
     // What a killed import leaves: both new files complete beside the old
     // ones, the journal written, the weapon file already renamed.
+    writeWeapons({test::weapon("Short Sword", WeaponType::OneHandSlash, 8, 25)});
     writeHaste({{"Old Cloak", 0.1, ""}});
     const std::string weapons = QDir::current().absoluteFilePath("weapon.1.85.txt").toStdString();
     const std::string haste = QDir::current().absoluteFilePath("haste.1.85.txt").toStdString();
     const std::string hasteTemp =
         QDir::current().absoluteFilePath(".haste.1.85.txt.abc123.tmp").toStdString();
-    writeText(QString::fromStdString(hasteTemp), "Cloak of Speed|21|\r\n");
-    std::string journal =
-        weapons + '\0' +
-        QDir::current().absoluteFilePath(".weapon.1.85.txt.zzz999.tmp").toStdString() + '\0' +
-        haste + '\0' + hasteTemp + '\0';
+    const std::string newHaste = "Cloak of Speed|21|\r\n";
+    writeText(QString::fromStdString(hasteTemp), QByteArray::fromStdString(newHaste));
+    const QByteArray weaponText = readText("weapon.1.85.txt");
+    const std::string newWeapons(weaponText.constData(),
+                                 static_cast<std::size_t>(weaponText.size()));
+    const JournalEntry steps[] = {{JournalEntry::Kind::Put, "weapon.1.85.txt", "zzz999",
+                                   newWeapons.size(), contentHash(newWeapons)},
+                                  {JournalEntry::Kind::Put, "haste.1.85.txt", "abc123",
+                                   newHaste.size(), contentHash(newHaste)}};
+    const std::string journal = journalText(steps);
     writeText(".weapon.1.85.txt.journal",
               QByteArray(journal.data(), static_cast<int>(journal.size())));
 
