@@ -6,8 +6,8 @@
 # compared with what hiltmark-cli.exe rates for the same choice, the finder,
 # the career graph and the file chooser for a profile open and close, and the program, closed, has written
 # its profile and its settings (the registry). A second start, with /vrix and
-# a data folder named outside ASCII, fills and uses that folder and shows its
-# system menu (which offers "Split EQ Log").
+# a data folder named outside ASCII, fills and uses that folder, and its
+# system menu's "Split EQ Log" asks for a log.
 # Screenshots of each step are kept.
 # Usage: window_test.sh <installed folder> <work folder> <screenshot folder>
 set -euo pipefail
@@ -127,14 +127,18 @@ HILTMARK_HOME=$(wine winepath -w "$home" 2>/dev/null | tr -d '\r') \
 program=$!
 main=$(first_start window-zoe) || fail "no first start in the folder outside ASCII"
 focus "$main"
-# The window's system menu, which holds the command at its end (kept as a
+# The window's system menu holds the command at its end (kept as a
 # screenshot: Wine draws the menu outside the program, where no text can be
-# read back).
+# read back); chosen, it asks for the log to split.
 keys alt+space
 sleep 1
 import -window root "$shots/window-7-system-menu.png"
+keys Up Return
+chooser=$(wait_window "Open") || fail "Split EQ Log in the system menu asks for no log"
+shot "$chooser" window-8-split-log-chooser
+focus "$chooser"
 keys Escape
-sleep 0.5
+wait_gone "Open" || fail "the log's file chooser stays open"
 focus "$main"
 keys Escape
 wait_exit "$program"
