@@ -9,6 +9,7 @@
 #include "engine/evaluation.h"
 #include "engine/rating.h"
 #include "tools/finder_candidates.h"
+#include "tools/owned_rating.h"
 
 #include <memory>
 #include <optional>
@@ -20,19 +21,8 @@ namespace hiltmark::cli {
 
 namespace {
 
-// The hand's DPM with nothing in the other hand; nothing where the weapon
-// cannot go.
 std::optional<int> handDpm(const Weapon& weapon, bool primaryHand, const Choices& c) {
-    if (primaryHand ? !offeredForPrimaryHand(weapon)
-                    : !offeredForOffHand(weapon) ||
-                          !offHandAvailable(c.profile.classBit, WeaponType::HandToHand)) {
-        return std::nullopt;
-    }
-    CharacterProfile profile = c.profile;
-    profile.otherHandWeapon = nullptr;
-    HandRating rating;
-    rateHand(&weapon, profile, primaryHand, c.settings, rating);
-    return truncateDpm(rating.dpm);
+    return handAloneDpm(weapon, primaryHand, c.profile, c.settings);
 }
 
 std::string dpmText(const std::optional<int>& dpm) {

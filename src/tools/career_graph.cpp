@@ -108,11 +108,24 @@ int titleLinesHeight(int measured, int fontHeight) {
     return std::max(measured, fontHeight);
 }
 
-// Where the reference title's box begins below the top: 2 x H, or half a line
-// below a title that wraps.
+// Where the reference title's box begins below the top: 2 x H, as long as the
+// current title's lines end above it (two lines of the usual fonts do);
+// otherwise half a line below them.
 int referenceTitleTop(const CareerFontRoom& room) {
     const int h = room.fontHeight;
-    return std::max(2 * h, titleLinesHeight(room.titleHeight, h) + h / 2);
+    const int title = titleLinesHeight(room.titleHeight, h);
+    return title <= 2 * h ? 2 * h : title + h / 2;
+}
+
+// The caption's centre from the left edge.
+constexpr int captionCentre = 14;
+
+// The origin's distance from the left edge: 62 pixels, or what keeps the
+// widest value label (right-aligned 10 pixels left of the axis) 3 pixels
+// clear of the caption.
+int originLeftFor(const CareerFontRoom& room) {
+    const int captionRight = captionCentre + (room.captionWidth + 1) / 2;
+    return std::max(originFromLeft, captionRight + 3 + room.valueLabelWidth + 10);
 }
 
 int originFromBottomFor(const CareerFontRoom& room) {
@@ -135,11 +148,17 @@ GraphRect careerClientArea(const CareerFontRoom& room) {
     const int referenceEnd =
         referenceTitleTop(room) + titleLinesHeight(room.referenceTitleHeight, h);
     const int needed = originFromBottomFor(room) + 300 + (h + 1) / 2 + referenceEnd + 4;
-    return {0, 0, 573, std::max(457, needed)};
+    return {0, 0, 573 + originLeftFor(room) - originFromLeft, std::max(457, needed)};
 }
 
 GraphPoint careerOrigin(const GraphRect& client, const CareerFontRoom& room) {
-    return {client.left + originFromLeft, client.bottom - originFromBottomFor(room)};
+    return {client.left + originLeftFor(room), client.bottom - originFromBottomFor(room)};
+}
+
+std::string careerWidestValueLabel(const CareerSeries& current, const CareerSeries& reference) {
+    const long long top = static_cast<long long>(valueTicks / ticksPerDivision) *
+                          careerStep(careerTopValue(current, reference, false));
+    return formatText("%lld", top);
 }
 
 std::vector<GraphItem> careerGraphItems(const CareerGraphData& data, bool suppress,
@@ -166,7 +185,7 @@ std::vector<GraphItem> careerGraphItems(const CareerGraphData& data, bool suppre
 
     // The x axis, its caption, the level ticks with a grid line and a label
     // every fifth level.
-    line(defaultPen, {x0, y0}, {client.left + originFromLeft + xAxisLength, y0});
+    line(defaultPen, {x0, y0}, {x0 + xAxisLength, y0});
     text("Level", captionInk, Align::Centre, x0 + xAxisLength / 2, y0 + h + 8);
     for (int i = 1; i <= careerLevels; ++i) {
         const int x = x0 + levelSpacing * i;
@@ -185,7 +204,7 @@ std::vector<GraphItem> careerGraphItems(const CareerGraphData& data, bool suppre
     const double dpmPerPixel = careerDpmPerPixel(step);
 
     // "D", "P", "M" stacked around the middle of the y axis.
-    const int captionX = client.left + 14;
+    const int captionX = client.left + captionCentre;
     const int middle = y0 - 155;
     text("D", captionInk, Align::Centre, captionX, middle - truncateToInt(1.5 * h));
     text("P", captionInk, Align::Centre, captionX, middle - truncateToInt(0.5 * h));

@@ -149,7 +149,16 @@ struct CareerFontRoom {
     // one line.
     int titleHeight = 0;
     int referenceTitleHeight = 0;
+    // The widest value label's width and the widest of "D", "P" and "M": a
+    // font large enough that the labels would reach the caption moves the
+    // axis right.
+    int valueLabelWidth = 28;
+    int captionWidth = 11;
 };
+
+// The widest value label the scale can show: its top label, at the step
+// of the data with the reference counted (never smaller than without it).
+std::string careerWidestValueLabel(const CareerSeries& current, const CareerSeries& reference);
 
 // The bottom band's height for controls of that height: 30 pixels, taller
 // only when they would not fit.
@@ -157,10 +166,12 @@ int careerBandHeight(int controlsHeight);
 
 // The client area the picture is laid out for: 573 by 457 pixels, taller when
 // the font is so high that the reference title would reach the top value
-// label or the texts under the x axis would reach the band.
+// label or the texts under the x axis would reach the band, and wider by
+// what the axis moves right for wide value labels.
 GraphRect careerClientArea(const CareerFontRoom& room);
 
 // Where the graph's axes meet, from the client area: 62 pixels from the left
+// (more when the value labels and the "D P M" caption need it side by side)
 // and 75 from the bottom, higher when the labels, "Level" and the tick legend
 // need more room above the band.
 GraphPoint careerOrigin(const GraphRect& client, const CareerFontRoom& room);

@@ -19,6 +19,17 @@ namespace hiltmark {
 //                                  best partner that closes the gap.
 std::string finderLine(const FinderResult& result, FinderSearch search);
 
+// The line read out in words, for its tooltip:
+//   one hand:    "name: 57 DPM in the primary hand."
+//   two-hander:  "name, a two-handed weapon: 140 DPM alone."
+//   no partner:  "name in the primary hand reaches the DPM asked for by itself
+//                 (130 DPM); any other one-handed weapon in the off hand adds
+//                 to it."
+//   partners:    "name in the primary hand with weakest in the off hand, the
+//                 weakest partner that reaches the DPM asked for: 121 DPM
+//                 together; with the best partner, 135 DPM."
+std::string finderLineReadOut(const FinderResult& result, FinderSearch search);
+
 // "Results (%d found):" with the count.
 std::string finderCountLabel(std::size_t count);
 

@@ -100,24 +100,61 @@ std::vector<GraphItem> hitHistogramItems(const HitHistogramData& data, const Gra
     };
     items.push_back(GraphFill{client, whiteGround});
 
-    const int left = client.left + marginLeft;
-    const int right = client.right - marginRight;
-    const int bottom = client.bottom - marginBottom;
-    // The title, the legend, then two rows of marker labels above the bars.
-    const int top = client.top + 4 + 4 * fontHeight + 8;
-    // The model's figures as the comparison's table shows them.
-    text("Model: smallest " + modelHitText(data.smallest) + ", most frequent " +
-             modelHitText(data.mostFrequent) + ", largest " + modelHitText(data.largest) +
-             ", mean " + formatText("%.2f", data.mean),
-         captionInk, Align::Left, client.left + 8, client.top + 4 + fontHeight);
+    auto widthOf = [&](const std::string& s) {
+        return textWidth ? textWidth(s) : static_cast<int>(s.size()) * fontHeight * 6 / 10;
+    };
+    // A title or the legend too wide for the picture (a large font) breaks
+    // after a comma, as often as it must.
+    const int textRoom = client.right - client.left - 16;
+    auto wrapped = [&](const std::string& whole) {
+        std::vector<std::string> lines;
+        std::string rest = whole;
+        while (widthOf(rest) > textRoom) {
+            std::size_t cut = std::string::npos;
+            for (std::size_t at = rest.find(", "); at != std::string::npos;
+                 at = rest.find(", ", at + 1)) {
+                if (widthOf(rest.substr(0, at + 1)) > textRoom && cut != std::string::npos) {
+                    break;
+                }
+                cut = at;
+            }
+            if (cut == std::string::npos) {
+                break;
+            }
+            lines.push_back(rest.substr(0, cut + 1));
+            rest = rest.substr(cut + 2);
+        }
+        lines.push_back(rest);
+        return lines;
+    };
 
     const Span span = spanOf(data);
     const int width =
         histogramBinWidth(static_cast<double>(span.low), static_cast<double>(span.high));
     const std::vector<HistogramBin> bins = histogramBins(data, width);
-    text(width == 1 ? data.title + ", by damage"
-                    : formatText("%s, by damage, %d points a bar", data.title.c_str(), width),
-         titleInk, Align::Left, client.left + 8, client.top + 4);
+    const std::vector<std::string> titleLines = wrapped(
+        width == 1 ? data.title + ", by damage"
+                   : formatText("%s, by damage, %d points a bar", data.title.c_str(), width));
+    // The model's figures as the comparison's table shows them.
+    const std::vector<std::string> legendLines =
+        wrapped("Model: smallest " + modelHitText(data.smallest) + ", most frequent " +
+                modelHitText(data.mostFrequent) + ", largest " + modelHitText(data.largest) +
+                ", mean " + formatText("%.2f", data.mean));
+    int lineTop = client.top + 4;
+    for (const std::string& line : titleLines) {
+        text(line, titleInk, Align::Left, client.left + 8, lineTop);
+        lineTop += fontHeight;
+    }
+    for (const std::string& line : legendLines) {
+        text(line, captionInk, Align::Left, client.left + 8, lineTop);
+        lineTop += fontHeight;
+    }
+
+    const int left = client.left + marginLeft;
+    const int right = client.right - marginRight;
+    const int bottom = client.bottom - marginBottom;
+    // The title, the legend, then two rows of marker labels above the bars.
+    const int top = lineTop + 2 * fontHeight + 8;
     const double first = bins.empty() ? 0.0 : bins.front().from;
     const double damages = static_cast<double>(std::max<std::size_t>(bins.size(), 1)) * width;
     const double perDamage = (right - left) / damages;
@@ -189,9 +226,6 @@ std::vector<GraphItem> hitHistogramItems(const HitHistogramData& data, const Gra
     }
     std::stable_sort(marks.begin(), marks.end(),
                      [](const Mark& a, const Mark& b) { return a.value < b.value; });
-    auto widthOf = [&](const std::string& s) {
-        return textWidth ? textWidth(s) : static_cast<int>(s.size()) * fontHeight * 6 / 10;
-    };
     const int gap = fontHeight;
     int rowEnd[2] = {client.left - gap, client.left - gap};
     for (std::size_t i = 0; i < marks.size(); ++i) {

@@ -1042,4 +1042,13 @@ std::optional<LogCounts> countLog(const std::string& logPath, std::string_view n
     return splitter.counts();
 }
 
+std::string LogSplitter::outputFolder() const {
+    if (!m_options.outputDir.empty()) {
+        return m_options.outputDir;
+    }
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string(".") : here.string();
+}
+
 } // namespace hiltmark

@@ -267,6 +267,8 @@ public:
     bool failed() const { return m_failed; }
     // Whether a Go has read the log.
     bool started() const { return m_wentOnce; }
+    // Where the files go: the folder the options name, or the working one.
+    std::string outputFolder() const;
     // Whether the run may be committed: a Go has read the log, every file
     // was written and the last Go was not cancelled.
     // The threads the reading uses: 1 for the one-pass reader.

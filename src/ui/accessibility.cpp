@@ -1,6 +1,7 @@
 #include "ui/accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStringList>
 
 #include <algorithm>
@@ -138,6 +140,11 @@ void collectWidget(QWidget* w, std::vector<QWidget*>& out) {
         out.push_back(w);
         return;
     }
+    // What a scroll area holds reads where the area stands.
+    if (auto* area = qobject_cast<QScrollArea*>(w); area != nullptr && area->widget() != nullptr) {
+        collectWidget(area->widget(), out);
+        return;
+    }
     if (w->layout() != nullptr) {
         collectInLayout(w->layout(), out);
     }
@@ -246,6 +253,12 @@ void makeAccessible(QWidget* window) {
                 control->setAccessibleDescription(boxes);
             }
         }
+    }
+
+    // Tab leaves a list or a table for the next control; the arrow keys move
+    // within it.
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        view->setTabKeyNavigation(false);
     }
 
     std::vector<QWidget*> order;

@@ -26,13 +26,20 @@ CareerGraphDialog::CareerGraphDialog(const CareerSeries& current, const Referenc
     // The picture's offsets are fixed pixels, so the window keeps its size:
     // the one of the layout, made larger only for what a large font needs.
     const QFontMetrics metrics = fontMetrics();
+    m_room.fontHeight = metrics.height();
+    m_room.valueLabelWidth = metrics.horizontalAdvance(
+        fromDataText(careerWidestValueLabel(m_data.current, m_data.reference)));
+    m_room.captionWidth = 0;
+    for (const char* letter : {"D", "P", "M"}) {
+        m_room.captionWidth =
+            std::max(m_room.captionWidth, metrics.horizontalAdvance(QString::fromLatin1(letter)));
+    }
     const int width = std::max(careerClientArea(m_room).right, minimumSizeHint().width());
     const QRect titleBox(0, 0, width - 2 - careerOrigin({0, 0, width, 0}, m_room).x, 100000);
     auto drawnHeight = [&](const std::string& text) {
         return metrics.boundingRect(titleBox, Qt::AlignLeft | Qt::TextWordWrap, fromDataText(text))
             .height();
     };
-    m_room.fontHeight = metrics.height();
     // The band holds the row of controls above the layout's bottom margin,
     // with a pixel or two to spare below its edge.
     m_room.bandHeight = careerBandHeight(m_ui->bandLayout->sizeHint().height() +

@@ -4,6 +4,7 @@
 
 #include "ui/artwork.h"
 #include "ui/data_text.h"
+#include "ui/screen_fit.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -57,28 +58,23 @@ DpmBreakdownDialog::DpmBreakdownDialog(const HandExplanation& hand,
 }
 
 void DpmBreakdownDialog::fitTermsOnScreen() {
-    // Tall enough to show every term when the screen has the room (less a
-    // title bar's worth); the dialog grows to match.
+    // Tall enough to show every term when the screen has the room; the table
+    // scrolls where it has not, and Close stays in view.
     QTableWidget* table = m_ui->termsTable;
     int needed = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
     for (int row = 0; row < table->rowCount(); ++row) {
         needed += table->rowHeight(row);
     }
-    const QScreen* shown = screen();
-    if (shown == nullptr) {
-        return;
-    }
+    const QSize room = screenRoom(this);
     // Wide enough for the longest term, too.
     const QMargins margins = layout()->contentsMargins();
     const QAbstractItemView* view = table; // sizeHintForColumn is public there
     const int wanted = view->sizeHintForColumn(0) + view->sizeHintForColumn(1) +
                        table->verticalScrollBar()->sizeHint().width() + 2 * table->frameWidth() +
                        margins.left() + margins.right() + fontMetrics().averageCharWidth() * 2;
-    resize(std::min(std::max(width(), wanted), shown->availableGeometry().width()), height());
     const int others = sizeHint().height() - table->sizeHint().height();
-    const int titleBar = 2 * fontMetrics().height();
-    const int room = shown->availableGeometry().height() - others - titleBar;
-    table->setMinimumHeight(std::max(table->minimumHeight(), std::min(needed, room)));
+    resize(std::min(std::max(sizeHint().width(), wanted), room.width()),
+           std::max(minimumSizeHint().height(), std::min(others + needed, room.height())));
 }
 
 DpmBreakdownDialog::~DpmBreakdownDialog() = default;

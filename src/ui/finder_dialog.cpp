@@ -49,6 +49,9 @@ FinderDialog::FinderDialog(const QString& primaryDpm, const QString& offHandDpm,
                                    ui.maxDelayEdit, ui.minDelayEdit, ui.minDamageEdit};
     for (QLineEdit* field : fields) {
         field->setValidator(new QRegularExpressionValidator(digits, field));
+        // Room for five digits in any font, however narrow the window.
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("000000")) +
+                               2 * field->fontMetrics().averageCharWidth());
     }
     ui.primaryEdit->setText(primaryDpm);
     ui.offEdit->setText(offHandDpm);
@@ -169,8 +172,9 @@ void FinderDialog::search() {
                                   m_primaryWeapon, m_offHandWeapon, m_settings, query, threads)) {
                 results.lines.append(fromDataText(finderLine(result, query.search)));
                 results.weapons.push_back(result.weapon);
-                results.whereFrom.append(
-                    fromDataText(whereText(*result.weapon, weaponSources(), owned)));
+                results.toolTips.append(
+                    fromDataText(finderLineReadOut(result, query.search) + '\n' +
+                                 whereText(*result.weapon, weaponSources(), owned)));
             }
         } catch (const std::exception&) {
             results = {}; // out of memory: an empty list
@@ -246,9 +250,9 @@ void FinderDialog::showResults(ShownResults&& results) {
     // One insertion of every line.
     QListWidget* list = m_ui->resultList;
     list->addItems(results.lines);
-    // Where the weapon lies and comes from, beside the line's own text.
-    for (int i = 0; i < results.whereFrom.size(); ++i) {
-        list->item(i)->setToolTip(results.whereFrom[i]);
+    // The line in words, and where the weapon lies and comes from.
+    for (int i = 0; i < results.toolTips.size(); ++i) {
+        list->item(i)->setToolTip(results.toolTips[i]);
     }
     m_shownWeapons = std::move(results.weapons);
     m_ui->resultsLabel->setText(fromDataText(finderCountLabel(m_shownWeapons.size())));

@@ -84,8 +84,9 @@ private:
     struct ShownResults {
         QStringList lines;
         std::vector<const Weapon*> weapons;
-        // Where each weapon lies and comes from, shown as the line's tooltip.
-        QStringList whereFrom;
+        // Each line's tooltip: the line read out in words, then where the
+        // weapon lies and comes from.
+        QStringList toolTips;
     };
     void showResults(ShownResults&& results);
     // Empties the list.

@@ -9,6 +9,7 @@
 #include "import/servers.h"
 #include "import/summary.h"
 #include "ui/data_text.h"
+#include "ui/import_files_dialog.h"
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
 
@@ -26,19 +27,6 @@ namespace {
 
 // How many of the reports the summary lists before it only counts the rest.
 constexpr std::size_t shownReports = 8;
-
-const QString tableFilter =
-    QStringLiteral("Tab-separated tables (*.tsv;*.txt)|*.tsv;*.txt|All files (*.*)|*.*");
-
-std::optional<QString> askForTable(QWidget* parent, const QString& title,
-                                   const QString& initialName) {
-    FileRequest request;
-    request.title = title;
-    request.filter = tableFilter;
-    request.defaultExtension = QStringLiteral("tsv");
-    request.initialName = initialName;
-    return prompter().openFile(parent, request);
-}
 
 ServerImport readTables(QWidget* parent, const std::string& items, const std::string& spells) {
     const WaitCursor wait;
@@ -114,29 +102,20 @@ bool askToReplaceAll(QWidget* parent, const MergeCount& weaponCount, const Merge
 
 ImportOutcome importServerTablesCommand(QWidget* parent, const std::string& weaponPath,
                                         const std::string& hastePath) {
-    const std::optional<QString> items =
-        askForTable(parent, QStringLiteral("Import weapons: the server's item table"),
-                    QStringLiteral("items.tsv"));
-    if (!items) {
+    const QString proposal = QDir::current().filePath(QStringLiteral("items.tsv"));
+    ImportFilesDialog ask(QFileInfo(proposal).isFile() ? proposal : QString(), parent);
+    if (ask.exec() != QDialog::Accepted) {
         return {};
     }
-    const std::optional<QString> spells =
-        askForTable(parent, QStringLiteral("Import weapons: the server's spell table"),
-                    QFileInfo(*items).dir().filePath(QStringLiteral("spells_new.tsv")));
-    if (!spells) {
-        return {};
-    }
-
-    // Where the weapons come from is optional: a cancelled chooser imports
-    // without it.
-    const std::optional<QString> zones = askForTable(
-        parent,
-        QStringLiteral("Import weapons: the server's zone table (Cancel: no sources and eras)"),
-        QFileInfo(*items).dir().filePath(QStringLiteral("zone.tsv")));
+    // Where the weapons come from is optional: without the zone table and
+    // the item sources the import goes on without it.
+    const ImportFiles files = ask.files();
+    const std::optional<QString> items = files.items;
+    const std::optional<QString> spells = files.spells;
+    const std::optional<QString> zones =
+        files.zones.isEmpty() ? std::nullopt : std::optional<QString>(files.zones);
     const std::optional<QString> sources =
-        zones ? askForTable(parent, QStringLiteral("Import weapons: the item sources"),
-                            QFileInfo(*items).dir().filePath(QStringLiteral("item_sources.tsv")))
-              : std::nullopt;
+        files.sources.isEmpty() ? std::nullopt : std::optional<QString>(files.sources);
     ServerImport imported = readTables(parent, toPathText(*items), toPathText(*spells));
     if (!imported.ok) {
         showMessage(parent, fromPathText(imported.error), MessageIcon::Warning);

@@ -14,8 +14,9 @@ struct ImportOutcome {
     bool hasteFileChanged = false;
 };
 
-// "&Import weapons from a server table...": asks for a server's item table,
-// then its spell table, reads both with a progress indicator, shows how many
+// "&Import weapons from a server table...": asks in one dialog for a
+// server's item table and spell table (the zone table and the item sources
+// optional, see ImportFilesDialog), reads them with a progress indicator, shows how many
 // weapons and haste items they hold and how many of those names the files
 // already have, and on Yes merges them into the weapon file and the haste
 // file; a second question decides whether records of names already there are

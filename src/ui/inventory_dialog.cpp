@@ -3,6 +3,7 @@
 #include "data/weapon_list.h"
 #include "data/weapon_origin.h"
 #include "tools/finder_candidates.h"
+#include "tools/owned_rating.h"
 #include "ui/artwork.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"
@@ -18,6 +19,32 @@ namespace hiltmark::ui {
 namespace {
 
 const QString settingsGroup = QStringLiteral("inventory");
+
+enum Column { PlaceColumn, SlotColumn, WeaponColumn, PrimaryColumn, OffHandColumn, OriginColumn };
+constexpr int sortRole = Qt::UserRole;
+
+// Sorts on the key each cell keeps: the DPM as a number ("-" below every
+// figure), the place by how close at hand it is and then by the file's order.
+class OwnedRow : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem& other) const override {
+        const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
+        const QVariant mine = data(column, sortRole);
+        const QVariant theirs = other.data(column, sortRole);
+        if (mine.isValid() && theirs.isValid()) {
+            return mine.toLongLong() < theirs.toLongLong();
+        }
+        return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
+    }
+};
+
+void setDpm(QTreeWidgetItem* row, int column, const std::optional<int>& dpm) {
+    row->setText(column, dpm ? QString::number(*dpm) : QStringLiteral("-"));
+    row->setData(column, sortRole, dpm ? qlonglong(*dpm) : qlonglong(-1));
+    row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+}
 const QString fileKey = QStringLiteral("file");
 
 } // namespace
@@ -58,11 +85,23 @@ QString rememberedInventoryPath() {
     return settings.value(fileKey).toString();
 }
 
-InventoryDialog::InventoryDialog(LoadedInventory& state, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<::Ui::InventoryDialog>()), m_state(state) {
+InventoryDialog::InventoryDialog(LoadedInventory& state, const CharacterProfile& profile,
+                                 const CalcSettings& settings, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<::Ui::InventoryDialog>()), m_state(state),
+      m_profile(profile), m_settings(settings) {
     m_ui->setupUi(this);
     setWindowIcon(programIcon());
-    m_ui->ownedList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QHeaderView* header = m_ui->ownedList->header();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The sources take what is left, and their tooltip has the rest.
+    header->setStretchLastSection(true);
+    header->setSectionResizeMode(OriginColumn, QHeaderView::Interactive);
+    m_ui->ownedList->headerItem()->setToolTip(
+        PrimaryColumn, QStringLiteral("DPM in the primary hand, the off hand empty"));
+    m_ui->ownedList->headerItem()->setToolTip(
+        OffHandColumn, QStringLiteral("DPM in the off hand, the primary hand empty"));
+    m_ui->ownedList->sortByColumn(PlaceColumn, Qt::AscendingOrder);
+    m_ui->ownedList->setSortingEnabled(true);
     connect(m_ui->openButton, &QPushButton::clicked, this, &InventoryDialog::openFile);
     connect(m_ui->rereadButton, &QPushButton::clicked, this, &InventoryDialog::readAgain);
     connect(m_ui->handsButton, &QPushButton::clicked, this, [this] {
@@ -118,17 +157,24 @@ void InventoryDialog::showState() {
     }
     const InventoryMatch match = m_state.match();
     m_ui->fileLabel->setText(m_state.label());
+    // Rows go in unsorted and are sorted once.
+    m_ui->ownedList->setSortingEnabled(false);
     for (const OwnedWeapon& o : match.owned) {
-        auto* row = new QTreeWidgetItem(m_ui->ownedList);
-        row->setText(0, fromDataText(placeName(o.place)));
-        row->setText(1, fromDataText(o.location));
-        row->setText(2, fromDataText(o.weapon->name));
+        auto* row = new OwnedRow(m_ui->ownedList);
+        row->setText(PlaceColumn, fromDataText(placeName(o.place)));
+        row->setData(PlaceColumn, sortRole,
+                     qlonglong(static_cast<int>(o.place)) << 32 | qlonglong(o.line));
+        row->setText(SlotColumn, fromDataText(o.location));
+        row->setText(WeaponColumn, fromDataText(o.weapon->name));
+        setDpm(row, PrimaryColumn, handAloneDpm(*o.weapon, true, m_profile, m_settings));
+        setDpm(row, OffHandColumn, handAloneDpm(*o.weapon, false, m_profile, m_settings));
         // A weapon sold or dropped in many zones runs past the column: the
         // whole text is its tooltip.
         const QString origin = fromDataText(originText(*o.weapon, weaponSources()));
-        row->setText(3, origin);
-        row->setToolTip(3, origin);
+        row->setText(OriginColumn, origin);
+        row->setToolTip(OriginColumn, origin);
     }
+    m_ui->ownedList->setSortingEnabled(true);
     QStringList lines;
     for (const InventoryProblem& problem : m_state.inventory.problems) {
         lines.append(fromDataText(problemText(problem) + "; the line is left out."));

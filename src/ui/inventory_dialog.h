@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/owned.h"
+#include "engine/character.h"
+#include "engine/settings.h"
 #include "import/inventory.h"
 
 #include <QDateTime>
@@ -42,14 +44,17 @@ bool readInventoryInto(LoadedInventory& state, const QString& path, QString& err
 QString rememberedInventoryPath();
 
 // "Weapons I own": the file's name and times, every owned weapon with its
-// place, slot and source, and what was left out (lines that could not be
+// place, slot, its DPM in either hand alone for the profile and settings
+// given, and its source (the columns sort on a click on their headers; the
+// full source is a row's tooltip there), and what was left out (lines that could not be
 // read, ambiguous names, weapons the weapon file lacks, unknown items).
 // "Open file..." reads another file, "Read again" the same one anew; "Set
 // hands to the worn weapons" closes with handsRequested() true.
 class InventoryDialog : public QDialog {
     Q_OBJECT
 public:
-    InventoryDialog(LoadedInventory& state, QWidget* parent = nullptr);
+    InventoryDialog(LoadedInventory& state, const CharacterProfile& profile,
+                    const CalcSettings& settings, QWidget* parent = nullptr);
     ~InventoryDialog() override;
 
     bool handsRequested() const { return m_handsRequested; }
@@ -63,6 +68,8 @@ private:
 
     std::unique_ptr<::Ui::InventoryDialog> m_ui;
     LoadedInventory& m_state;
+    const CharacterProfile& m_profile;
+    const CalcSettings& m_settings;
     bool m_handsRequested = false;
 };
 

@@ -10,6 +10,7 @@
 #include "ui/graph_painter.h"
 #include "ui/platform/prompter.h"
 #include "ui/platform/wait_cursor.h"
+#include "ui/screen_fit.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -86,6 +87,9 @@ LogCompareDialog::LogCompareDialog(const CompareChoices& choices, CalcSettings& 
     m_ui->histogramLayout->addWidget(m_histogram);
     m_ui->histogramLayout->addStretch();
     m_ui->figuresTable->setMinimumWidth(minimumTableWidth);
+    // The figures and the histogram scroll on a small screen; the log's row
+    // above and the buttons below stay in view.
+    scrollWhenLargerThanTheScreen(this, 2);
 
     QTableWidget* table = m_ui->figuresTable;
     table->setHorizontalHeaderLabels({QStringLiteral("Measured"), QStringLiteral("95 % interval"),

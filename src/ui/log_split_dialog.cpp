@@ -10,10 +10,15 @@
 #include "ui/platform/wait_cursor.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStringList>
+#include <QUrl>
 
 namespace hiltmark::ui {
 
@@ -25,12 +30,19 @@ constexpr qint64 progressIntervalMs = 40;
 
 } // namespace
 
+QString whereTheFilesAre(const LogSplitter& splitter) {
+    return QStringLiteral("The files are in %1, among the program's own files; they stay "
+                          "when this window closes.")
+        .arg(QDir::toNativeSeparators(fromPathText(splitter.outputFolder())));
+}
+
 void runLogSplitter(QWidget* parent, const LogComparison& compare) {
     // The wait cursor stays from the file chooser until the splitting dialog
     // has closed and its files are cleaned up.
     const WaitCursor wait;
     FileRequest request;
-    request.title = QStringLiteral("Open");
+    request.title = QStringLiteral("Split a combat log: choose the game's log file");
+    request.filter = QStringLiteral("Game logs (eqlog*.txt)|eqlog*.txt|All files (*.*)|*.*");
     request.defaultExtension = QStringLiteral("txt");
     request.initialName = QStringLiteral("eqlog.txt");
     const std::optional<QString> chosen = prompter().openFile(parent, request);
@@ -85,6 +97,23 @@ LogSplitDialog::LogSplitDialog(LogSplitter& splitter, QWidget* parent)
     m_ui->reportView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_ui->reportView->setMinimumSize(540, 200);
     connect(m_ui->goButton, &QPushButton::clicked, this, &LogSplitDialog::go);
+
+    // Once a Go has written them: where the files are, and a way there.
+    m_whereLabel = new QLabel(this);
+    m_whereLabel->setWordWrap(true);
+    m_whereLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_whereLabel->hide();
+    m_folderButton = new QPushButton(QStringLiteral("Open the &folder"), this);
+    setControlId(m_folderButton, 1412);
+    m_folderButton->setAutoDefault(false);
+    m_folderButton->hide();
+    connect(m_folderButton, &QPushButton::clicked, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(fromPathText(m_splitter.outputFolder())));
+    });
+    auto* whereRow = new QHBoxLayout;
+    whereRow->addWidget(m_whereLabel, 1);
+    whereRow->addWidget(m_folderButton);
+    m_ui->outerLayout->addLayout(whereRow);
 }
 
 LogSplitDialog::~LogSplitDialog() = default;
@@ -148,6 +177,12 @@ void LogSplitDialog::go() {
     if (report.stop != SplitStop::NothingToRead) {
         m_ui->reportView->setPlainText(fromDataText(countsReport(m_splitter.counts())));
         m_ui->reportView->setVisible(true);
+    }
+    // The files stay only after a Go that went to its end.
+    m_whereLabel->setText(whereTheFilesAre(m_splitter));
+    m_whereLabel->setVisible(m_splitter.complete());
+    m_folderButton->setVisible(m_splitter.complete());
+    if (report.stop != SplitStop::NothingToRead) {
         if (m_compareButton) {
             m_compareButton->setEnabled(true);
         }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QProgressDialog;
 class QPushButton;
 
@@ -35,9 +36,13 @@ using LogComparison =
     std::function<void(const LogCounts& counts, const QString& logPath, const QString& name)>;
 void runLogSplitter(QWidget* parent, const LogComparison& compare = {});
 
+// Where a split's files are, as the dialog says after a Go.
+QString whereTheFilesAre(const LogSplitter& splitter);
+
 // Template 143: the character's name (1193), the note for the statistics
-// files (1195), "&Go" (1070) and "Close" (2). Each Go reads on in the log the
-// splitter holds; a big log shows its progress and can be cancelled.
+// files (1195), "&Go" (1070) and "Close" (2); after a Go, where the files are
+// and "Open the &folder" (1412), which opens it in the desktop's file manager. Each Go reads on in
+// the log the splitter holds; a big log shows its progress and can be cancelled.
 class LogSplitDialog : public QDialog {
     Q_OBJECT
 
@@ -65,6 +70,8 @@ private:
     LogComparison m_compare;
     QString m_logPath;
     QPushButton* m_compareButton = nullptr;
+    QLabel* m_whereLabel = nullptr;
+    QPushButton* m_folderButton = nullptr;
     bool m_closeAfterRun = false;
     int m_closeResult = 0;
 };

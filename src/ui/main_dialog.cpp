@@ -28,6 +28,7 @@
 #include "ui/program_settings.h"
 #include "ui/selectors.h"
 #include "ui/server_command.h"
+#include "ui/typed_choice.h"
 #include "ui/weapon_editor_dialog.h"
 #include "ui/weapon_file_dialog.h"
 #include "ui/wielder_dialog.h"
@@ -136,6 +137,9 @@ MainDialog::MainDialog(const QString& commandLine, QWidget* parent)
     for (QComboBox* selector : {m_ui->hasteCombo, m_ui->primaryCombo, m_ui->offCombo}) {
         keepTypingFromChoosing(selector);
     }
+    chooseByTypedName(m_ui->hasteCombo, QStringLiteral("haste item"), [this] { onHasteChanged(); });
+    chooseByTypedName(m_ui->primaryCombo, QStringLiteral("weapon"), [this] { onPrimaryChanged(); });
+    chooseByTypedName(m_ui->offCombo, QStringLiteral("weapon"), [this] { onOffHandChanged(); });
 
     addBreakdownButtons();
 
@@ -454,7 +458,7 @@ void MainDialog::findWeaponsCommand() {
 }
 
 void MainDialog::inventoryCommand() {
-    InventoryDialog dialog(m_inventory, this);
+    InventoryDialog dialog(m_inventory, m_profile, m_settings, this);
     dialog.exec();
     if (dialog.handsRequested()) {
         setHandsFromInventory();

@@ -12,10 +12,11 @@ class QComboBox;
 namespace hiltmark::ui {
 
 // For the main window's editable selectors (haste item, primary, off hand):
-// typing changes the text and never the choice. There is no completion, and
-// neither Enter nor leaving the field chooses the entry the text names; only
-// a choice made in the list (mouse, arrow keys, wheel) emits activated. A
-// click into the field selects its text, so typing replaces it.
+// the combo box's own matching of a finished edit is cut (it would insert the
+// typed text as a new entry), so only a choice made in the list (mouse, arrow
+// keys, wheel) emits activated; chooseByTypedName (typed_choice.h) gives a
+// typed name its meaning. A click into the field selects its text, so typing
+// replaces it.
 void keepTypingFromChoosing(QComboBox* selector);
 
 // The haste selector's list shows each item's haste in a second column beside

@@ -6,6 +6,7 @@
 #include "ui/control_id.h"
 #include "ui/data_text.h"
 #include "ui/platform/prompter.h"
+#include "ui/screen_fit.h"
 
 #include "ui_weapon_editor_dialog.h"
 
@@ -131,6 +132,7 @@ WeaponEditorDialog::WeaponEditorDialog(WeaponOwner* owner, const Weapon* weapon,
         m_ui->typeDisplay->hide();
         m_ui->typeDisplay->setEnabled(false);
     }
+    scrollWhenLargerThanTheScreen(this);
 }
 
 WeaponEditorDialog::~WeaponEditorDialog() = default;
@@ -214,8 +216,9 @@ void WeaponEditorDialog::makeReadOnly() {
     m_ui->typeLabel->setBuddy(m_ui->typeDisplay);
 
     // Check boxes and radio buttons show the weapon but take no input: no
-    // mouse, no focus, no mnemonic, and whatever still clicks one (code, an
-    // accessibility tool) finds the state put back at once.
+    // mouse, no mnemonic, and whatever still clicks one (the space bar, code,
+    // an accessibility tool) finds the state put back at once. Tab still
+    // reaches each, so a screen reader reads it out.
     QList<QAbstractButton*> boxes;
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
         if (qobject_cast<QCheckBox*>(b) != nullptr || qobject_cast<QRadioButton*>(b) != nullptr) {
@@ -224,7 +227,7 @@ void WeaponEditorDialog::makeReadOnly() {
     }
     for (QAbstractButton* b : boxes) {
         b->setAttribute(Qt::WA_TransparentForMouseEvents);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         b->setShortcut(QKeySequence());
         b->setProperty("shownState", b->isChecked());
         connect(b, &QAbstractButton::clicked, this, [boxes] {

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -384,7 +386,29 @@ void killedRewrite(const std::string& target, const std::string& content) {
     }).wait();
 }
 
-TEST(Backup, IsPutBackOnlyOverTheRewriteItGuards) {
+// Each backup test keeps its backups in a state folder of its own: tests
+// run side by side, and one's file removed may give its inode to another's.
+class Backup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("XDG_STATE_HOME");
+        m_old = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("XDG_STATE_HOME", m_state.file("state").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_old) {
+            ::setenv("XDG_STATE_HOME", m_old->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_STATE_HOME");
+        }
+    }
+
+private:
+    TempDir m_state;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(Backup, IsPutBackOnlyOverTheRewriteItGuards) {
     const std::string content(3 * writeBlockSize, 'n');
     struct Case {
         const char* what;
@@ -423,7 +447,7 @@ TEST(Backup, IsPutBackOnlyOverTheRewriteItGuards) {
     }
 }
 
-TEST(Backup, ALinkAtItsNameIsReplacedNotWrittenThrough) {
+TEST_F(Backup, ALinkAtItsNameIsReplacedNotWrittenThrough) {
     DataFolder f;
     TempDir outside;
     writeBytes(outside.file("victim"), "untouched");
@@ -442,7 +466,7 @@ TEST(Backup, ALinkAtItsNameIsReplacedNotWrittenThrough) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(backup)));
 }
 
-TEST(Backup, OneWhoseFileIsGoneIsDropped) {
+TEST_F(Backup, OneWhoseFileIsGoneIsDropped) {
     DataFolder f;
     const FileIdentity gone = identityOf(f.haste);
     killedRewrite(f.haste, std::string(3 * writeBlockSize, 'n'));

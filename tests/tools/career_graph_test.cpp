@@ -324,6 +324,39 @@ TEST(CareerGraphTest, ClientAreaGrowsOnlyForTallFonts) {
     }
 }
 
+TEST(CareerGraphTest, TheReferenceTitleStaysAtTwoLinesUnlessTheTitleReachesIt) {
+    // The box's top below the title's: two lines of 13 pixels end at 26.
+    const struct {
+        int titleHeight;
+        int referenceTop;
+    } cases[] = {{0, 26}, {13, 26}, {26, 26}, {27, 27 + 6}, {39, 39 + 6}};
+    for (const auto& c : cases) {
+        const CareerFontRoom room{13, 30, c.titleHeight, 0};
+        const auto boxes =
+            itemsOf<GraphTextBox>(careerGraphItems(graph(1234, 900), false, client, room));
+        ASSERT_EQ(boxes.size(), 2U);
+        EXPECT_EQ(boxes[1].box.top - boxes[0].box.top, c.referenceTop) << c.titleHeight;
+    }
+}
+
+TEST(CareerGraphTest, WideValueLabelsMoveTheAxisClearOfTheCaption) {
+    // The usual font keeps the fixed layout; a 16 point one (labels of five
+    // digits 14 pixels wide, an "M" of 18) moves the axis and widens the area.
+    EXPECT_EQ(careerOrigin(client, CareerFontRoom{13}).x, 62);
+    CareerFontRoom large{26, 40, 0, 0};
+    large.valueLabelWidth = 70;
+    large.captionWidth = 18;
+    const GraphRect area = careerClientArea(large);
+    const std::vector<GraphItem> items = careerGraphItems(graph(12000, 900), false, area, large);
+    const GraphText* m = findText(items, "M");
+    const GraphText* top = findText(
+        items, careerWidestValueLabel(graph(12000, 900).current, graph(12000, 900).reference));
+    ASSERT_TRUE(m != nullptr && top != nullptr);
+    const int captionRight = textLeft(*m, large.captionWidth) + large.captionWidth;
+    EXPECT_LT(captionRight, textLeft(*top, large.valueLabelWidth));
+    EXPECT_EQ(area.right - 573, careerOrigin(area, large).x - 62);
+}
+
 TEST(CareerGraphTest, TextLeftFollowsTheAlignment) {
     const GraphText left{"x", labelInk, GraphText::Align::Left, 100, 0};
     const GraphText centre{"x", labelInk, GraphText::Align::Centre, 100, 0};

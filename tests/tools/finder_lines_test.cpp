@@ -43,6 +43,35 @@ TEST(FinderLines, FourFormats) {
               "Sword of Dawn/Rusty Dagger or better: 110000-135000");
 }
 
+TEST(FinderLines, EachFormatIsReadOutInWords) {
+    const Weapon sword = weapon("Sword of Dawn", WeaponType::OneHandSlash, 15, 30);
+    const Weapon maul = weapon("Maul", WeaponType::TwoHandBlunt, 40, 45);
+    FinderResult single(sword);
+    single.rating = 57;
+    EXPECT_EQ(finderLineReadOut(single, FinderSearch::PrimaryHand),
+              "Sword of Dawn: 57 DPM in the primary hand.");
+    EXPECT_EQ(finderLineReadOut(single, FinderSearch::OffHand),
+              "Sword of Dawn: 57 DPM in the off hand.");
+    FinderResult twoHander(maul);
+    twoHander.rating = 140;
+    EXPECT_EQ(finderLineReadOut(twoHander, FinderSearch::BothHands),
+              "Maul, a two-handed weapon: 140 DPM alone.");
+    FinderResult alone(sword);
+    alone.rating = 130;
+    EXPECT_EQ(finderLineReadOut(alone, FinderSearch::BothHands),
+              "Sword of Dawn in the primary hand reaches the DPM asked for by itself (130 DPM); "
+              "any other one-handed weapon in the off hand adds to it.");
+    FinderResult pair(sword);
+    pair.rating = 748;
+    pair.partnerLow = 21;
+    pair.partnerHigh = 115;
+    pair.partnerName = "Silverish Scimitar";
+    EXPECT_EQ(finderLineReadOut(pair, FinderSearch::BothHands),
+              "Sword of Dawn in the primary hand with Silverish Scimitar in the off hand, the "
+              "weakest partner that reaches the DPM asked for: 748 DPM together; with the best "
+              "partner, 842 DPM.");
+}
+
 TEST(FinderLines, CountLabelAndFileText) {
     EXPECT_EQ(finderCountLabel(0), "Results (0 found):");
     EXPECT_EQ(finderCountLabel(1467), "Results (1467 found):");

@@ -149,6 +149,39 @@ TEST(HitHistogram, MarkLabelsCloseTogetherDoNotRunIntoEachOther) {
     }
 }
 
+// At 16 points (a line of 26 pixels, a character about 12 wide) the legend
+// and the title break after a comma and stay inside the picture, and the
+// marker labels move down below them.
+TEST(HitHistogram, ALargeFontWrapsTheTitleAndTheLegendInsideThePicture) {
+    HitHistogramData d = sample();
+    d.title = "Landed slash hits: 1234";
+    const GraphRect area = histogramArea();
+    auto widthOf = [](const std::string& s) { return static_cast<int>(s.size()) * 12; };
+    for (const int fontHeight : {13, 26}) {
+        std::string legend;
+        int lastTextTop = 0;
+        int firstMarkTop = area.bottom;
+        for (const GraphItem& item : hitHistogramItems(d, area, fontHeight, widthOf)) {
+            const auto* t = std::get_if<GraphText>(&item);
+            if (t == nullptr) {
+                continue;
+            }
+            if (t->ink == captionInk && t->align == GraphText::Align::Left) {
+                EXPECT_LE(t->x + widthOf(t->text), area.right) << t->text;
+                legend += (legend.empty() ? "" : " ") + t->text;
+                lastTextTop = std::max(lastTextTop, t->top);
+            }
+            if (t->align == GraphText::Align::Centre && t->ink != captionInk &&
+                t->ink != labelInk) {
+                firstMarkTop = std::min(firstMarkTop, t->top);
+            }
+        }
+        EXPECT_EQ(legend, "Model: smallest 5, most frequent 51, largest 120, mean 38.25")
+            << fontHeight;
+        EXPECT_GE(firstMarkTop, lastTextTop + fontHeight) << fontHeight;
+    }
+}
+
 TEST(HitHistogram, NoHitsStillDrawsTheModel) {
     HitHistogramData d = sample();
     d.hits.clear();

@@ -1,125 +1,142 @@
-// Every window as a screen reader meets it: each control the keyboard can
-// reach has a name, and the keyboard reaches them in reading order.
-#include "engine/explanation.h"
-#include "tools/log_split.h"
-#include "ui/about_dialog.h"
+// Every window as a screen reader meets it: each control has a name, Tab
+// reaches every control that can be used or read and leaves none it cannot
+// get out of, and the keyboard reaches the main window's controls in reading
+// order.
 #include "ui/accessibility.h"
-#include "ui/announcement_dialog.h"
-#include "ui/calc_options_dialog.h"
-#include "ui/career_graph_dialog.h"
-#include "ui/dpm_breakdown_dialog.h"
-#include "ui/finder_dialog.h"
-#include "ui/haste_editor_dialog.h"
-#include "ui/haste_file_dialog.h"
-#include "ui/inventory_dialog.h"
-#include "ui/log_compare_dialog.h"
-#include "ui/log_split_dialog.h"
-#include "ui/main_window_fixture.h"
-#include "ui/revisions_dialog.h"
-#include "ui/weapon_editor_dialog.h"
-#include "ui/weapon_file_dialog.h"
-#include "ui/wielder_dialog.h"
+#include "ui/every_window.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace hiltmark::ui::test {
 namespace {
 
-// The focusable controls of a window without a name, found by walking its
-// accessible tree.
-QStringList unnamedControls(QAccessibleInterface* node) {
-    QStringList unnamed;
-    if (node == nullptr) {
-        return unnamed;
+// The widgets a person uses or reads: buttons, fields, lists and tables,
+// selectors, spin boxes and sliders (scroll bars are part of what they
+// scroll).
+bool isControl(QWidget* w) {
+    if (qobject_cast<QScrollBar*>(w) != nullptr || qobject_cast<QHeaderView*>(w) != nullptr ||
+        qobject_cast<QComboBox*>(w->parentWidget()) != nullptr ||
+        w->inherits("QLineEditIconButton") || w->inherits("QTableCornerButton")) {
+        return false;
     }
-    const QAccessible::State state = node->state();
-    if (qobject_cast<QWidget*>(node->object()) != nullptr && state.focusable && !state.invisible &&
-        node->text(QAccessible::Name).trimmed().isEmpty()) {
-        unnamed << QString::fromLatin1(node->object()->metaObject()->className()) +
-                       QLatin1Char(' ') + node->object()->objectName();
-    }
-    for (int i = 0; i < node->childCount(); ++i) {
-        unnamed << unnamedControls(node->child(i));
-    }
-    return unnamed;
+    return qobject_cast<QAbstractButton*>(w) != nullptr || qobject_cast<QLineEdit*>(w) != nullptr ||
+           qobject_cast<QComboBox*>(w) != nullptr ||
+           qobject_cast<QAbstractItemView*>(w) != nullptr ||
+           qobject_cast<QAbstractSpinBox*>(w) != nullptr ||
+           qobject_cast<QAbstractSlider*>(w) != nullptr ||
+           qobject_cast<QPlainTextEdit*>(w) != nullptr || qobject_cast<QTextEdit*>(w) != nullptr;
 }
 
-class AccessibilityTest : public MainWindowTest {
+QString describe(const QWidget* w) {
+    const int id = controlId(w);
+    return QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+           (id != 0 ? QString::number(id) : w->objectName());
+}
+
+std::vector<QWidget*> shownControls(QWidget& window) {
+    std::vector<QWidget*> out;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->window() == &window && w->isVisible() && isControl(w)) {
+            out.push_back(w);
+        }
+    }
+    return out;
+}
+
+class AccessibilityTest : public EveryWindowTest {
 protected:
     void SetUp() override {
-        MainWindowTest::SetUp();
+        EveryWindowTest::SetUp();
         makeWindowsAccessible();
-        writeWeapons({weapon("Short Sword", WeaponType::OneHandSlash, 8, 25)});
-        writeHaste({{"Cloak", 0.21, ""}});
-    }
-
-    // Shows the window, walks it, and reads its names back.
-    void expectNamed(QWidget& window, const char* which) {
-        window.show();
-        QApplication::processEvents();
-        const QStringList unnamed = unnamedControls(QAccessible::queryAccessibleInterface(&window));
-        EXPECT_TRUE(unnamed.isEmpty()) << which << ": " << unnamed.join(", ").toStdString();
-        window.hide();
     }
 
     static QString nameOf(QWidget* control) {
         return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
     }
+
+    // Tab after Tab from the window's first control, as a keyboard user
+    // goes round it; the controls that had the focus.
+    static std::set<QWidget*> reachedByTab(QWidget& window) {
+        std::set<QWidget*> reached;
+        QApplication::setActiveWindow(&window);
+        window.activateWindow();
+        window.setFocus();
+        QWidget* start = window.focusWidget() ? window.focusWidget() : window.nextInFocusChain();
+        start->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 400; ++step) {
+            QWidget* focused = QApplication::focusWidget();
+            if (focused == nullptr) {
+                break;
+            }
+            // A selector's field is the selector itself.
+            if (auto* box = qobject_cast<QComboBox*>(focused->parentWidget())) {
+                focused = box;
+            }
+            reached.insert(focused);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        return reached;
+    }
 };
 
-TEST_F(AccessibilityTest, EveryFocusableControlOfEveryWindowHasAName) {
-    MainDialog& main = start(QStringLiteral("/noprofile"));
-    expectNamed(main, "main window");
-
-    CalcSettings settings;
-    CharacterProfile profile;
-    profile.level = 50;
-    const Weapon sword = weapon("Short Sword", WeaponType::OneHandSlash, 8, 25);
-    const HandsExplanation x =
-        explainHands(HandChoice::holding(sword), HandChoice::noChoice(), profile, settings);
-    LogSplitter splitter(path(QStringLiteral("eqlog.txt")).toStdString(),
-                         LogSplitter::Options{std::string(), 16});
-    HasteFileDialog hasteFile(settings);
-    HasteItem item{"Cloak", 0.21, ""};
-
-    AboutDialog about;
-    expectNamed(about, "about");
-    AnnouncementDialog announcement;
-    expectNamed(announcement, "announcement");
-    RevisionsDialog revisions;
-    expectNamed(revisions, "revisions");
-    CalcOptionsDialog options(settings);
-    expectNamed(options, "calculation options");
-    WielderDialog wielder(profile, settings);
-    expectNamed(wielder, "wielder options");
-    CareerGraphDialog career(CareerSeries{}, ReferenceConfig{}, "Short Sword", "", "");
-    expectNamed(career, "career graph");
-    DpmBreakdownDialog breakdown(x.primary, x.primaryNext, "");
-    expectNamed(breakdown, "breakdown");
-    FinderDialog finder(QString(), QString(), QString(), profile, nullptr, nullptr, settings);
-    expectNamed(finder, "finder");
-    expectNamed(hasteFile, "haste item file");
-    HasteEditorDialog hasteEditor(hasteFile, &item, settings);
-    expectNamed(hasteEditor, "haste item editor");
-    LogSplitDialog split(splitter);
-    expectNamed(split, "log splitter");
-    WeaponEditorDialog editor(nullptr, nullptr, settings, false);
-    expectNamed(editor, "weapon editor");
-    WeaponEditorDialog view(nullptr, &sword, settings, true);
-    expectNamed(view, "weapon information");
-    WeaponFileDialog weaponFile(settings);
-    expectNamed(weaponFile, "weapon file");
-    LoadedInventory inventory;
-    InventoryDialog owned(inventory);
-    expectNamed(owned, "weapons I own");
-    CompareChoices choices;
-    choices.profile = profile;
-    choices.primary = HandChoice::holding(sword);
-    choices.offHand = HandChoice::noChoice();
-    LogCompareDialog compare(choices, settings);
-    expectNamed(compare, "comparison with a log");
+TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndReachedByTab) {
+    // The lists and tables, which no label's buddy names, by what they hold.
+    std::map<std::string, QStringList> viewNames;
+    forEveryWindow([&viewNames](QWidget& window, const char* which) {
+        for (QWidget* control : shownControls(window)) {
+            if (qobject_cast<QAbstractItemView*>(control) != nullptr) {
+                viewNames[which] << nameOf(control);
+            }
+        }
+        QStringList unnamed;
+        QStringList unreached;
+        const std::set<QWidget*> reached = reachedByTab(window);
+        for (QWidget* control : shownControls(window)) {
+            if (nameOf(control).trimmed().isEmpty()) {
+                unnamed << describe(control);
+            }
+            // Tab reaches the chosen one of a group of radio buttons, and the
+            // arrow keys the others.
+            auto* radio = qobject_cast<QRadioButton*>(control);
+            const bool groupReached =
+                radio != nullptr && radio->autoExclusive() &&
+                std::any_of(reached.begin(), reached.end(), [radio](QWidget* r) {
+                    return qobject_cast<QRadioButton*>(r) != nullptr &&
+                           r->parentWidget() == radio->parentWidget();
+                });
+            if (control->isEnabled() && !reached.contains(control) && !groupReached) {
+                unreached << describe(control);
+            }
+        }
+        EXPECT_TRUE(unnamed.isEmpty())
+            << which << ", no name: " << unnamed.join(", ").toStdString();
+        EXPECT_TRUE(unreached.isEmpty())
+            << which << ", not reached by Tab: " << unreached.join(", ").toStdString();
+    });
+    EXPECT_EQ(viewNames["weapons I own"], QStringList{"Weapons owned"});
+    EXPECT_EQ(viewNames["comparison with a log"], QStringList{"Measured and predicted figures"});
+    EXPECT_EQ(viewNames["breakdown"],
+              (QStringList{"The terms of the rating", "What the next point is worth (rated again "
+                                                      "with it):"}));
+    EXPECT_EQ(viewNames["finder"], QStringList{"Results:"});
+    EXPECT_EQ(viewNames["haste item file"], QStringList{"Haste items:"});
 }
 
 TEST_F(AccessibilityTest, NamesComeFromTheLabelsAndTheBoxesTellTheHands) {
@@ -154,24 +171,17 @@ TEST_F(AccessibilityTest, TheKeyboardReachesTheControlsInReadingOrder) {
         }
         w = w->nextInFocusChain();
     } while (w != combo(1042));
-    // The profile box, the rating box beside it (its two "Why?"), the two
-    // hands' boxes, then the buttons under them.
-    const std::vector<QWidget*> expected = {combo(1042),
-                                            field(1002),
-                                            field(1003),
-                                            combo(1250),
-                                            control<QWidget>(1075),
-                                            control<QWidget>(1163),
-                                            control<QWidget>(1224),
-                                            control<QWidget>(1301),
-                                            control<QWidget>(1302),
-                                            combo(1032),
-                                            control<QWidget>(1039),
-                                            combo(1033),
-                                            control<QWidget>(1041),
-                                            control<QWidget>(1062),
-                                            control<QWidget>(1154),
-                                            control<QWidget>(1165)};
+    // The profile box, the rating box beside it row by row (each hand's DPM,
+    // share and "Why?", then the total), each hand's box with its read-outs
+    // (type, damage, delay, min, max, mode, mean, swings), then the buttons.
+    std::vector<int> ids = {1042, 1002, 1003, 1250, 1075, 1163, 1224, 1017, 1026, 1301,
+                            1023, 1027, 1302, 1024, 1032, 1104, 1012, 1013, 1232, 1233,
+                            1234, 1231, 1235, 1039, 1033, 1103, 1018, 1019, 1236, 1240,
+                            1237, 1239, 1238, 1041, 1062, 1154, 1165};
+    std::vector<QWidget*> expected;
+    for (const int id : ids) {
+        expected.push_back(control<QWidget>(id));
+    }
     auto names = [](const std::vector<QWidget*>& ws) {
         QStringList out;
         for (const QWidget* x : ws) {

@@ -462,6 +462,9 @@ TEST_F(FinderResultsTest, DoubleClickBelowTheLastLineOpensNothing) {
     open(QString());
     go();
     ASSERT_GT(list()->count(), 0);
+    // Room below the lines, whatever the font.
+    finder().resize(finder().width(), finder().height() + 100);
+    QApplication::processEvents();
     const QRect last = list()->visualItemRect(list()->item(list()->count() - 1));
     const QPoint below(last.center().x(), last.bottom() + 10);
     ASSERT_LT(below.y(), list()->viewport()->height());

@@ -1,5 +1,5 @@
-// "Import weapons from a server table..." from the main window: the two file
-// questions, the summary, the choice about names already in the files, and
+// "Import weapons from a server table..." from the main window: the dialog
+// that asks for the tables, the summary, the choice about names already in the files, and
 // what the window shows afterwards.
 
 #include "data/haste_file.h"
@@ -10,11 +10,16 @@
 #include "data/weapon_origin.h"
 #include "import/server_tables_fixture.h"
 #include "import/servers.h"
+#include "ui/import_files_dialog.h"
 #include "ui/main_window_fixture.h"
 #include "ui/server_command.h"
 
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QProgressDialog>
+#include <QPushButton>
 
+#include <deque>
 #include <filesystem>
 
 namespace hiltmark::ui::test {
@@ -55,10 +60,37 @@ protected:
         choose(1032, "Iron Mace");
     }
 
-    void chooseTables(const QString& items = QStringLiteral("items.tsv")) {
-        prompts.fileAnswers.push_back(path(items));
-        prompts.fileAnswers.push_back(path(QStringLiteral("spells_new.tsv")));
+    // What the next import's dialog is given: its four fields, or Cancel.
+    void chooseTables(const QString& items = QStringLiteral("items.tsv"),
+                      const QString& spells = QStringLiteral("spells_new.tsv")) {
+        tables.push_back(ImportFiles{path(items), path(spells), QString(), QString()});
     }
+
+    // The menu command, its dialog answered from tables.
+    void runImport() {
+        ASSERT_FALSE(tables.empty());
+        const std::optional<ImportFiles> answer = tables.front();
+        tables.pop_front();
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<ImportFilesDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            asked = true;
+            if (!answer) {
+                dialog->reject();
+                return;
+            }
+            const QString given[] = {answer->items, answer->spells, answer->zones, answer->sources};
+            for (int table = 0; table < 4; ++table) {
+                dialog->field(table)->setText(given[table]);
+            }
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        command(importCommand);
+        EXPECT_TRUE(asked);
+    }
+
+    std::deque<std::optional<ImportFiles>> tables;
 
     QStringList weaponNames() {
         QStringList names;
@@ -79,15 +111,9 @@ protected:
 TEST_F(ImportCommandTest, KeepAddsTheNewNamesAndReloadsTheLists) {
     chooseTables();
     prompts.answers = {MessageAnswer::Yes, MessageAnswer::No};
-    command(importCommand);
+    runImport();
 
-    // The zone table is asked for and cancelled: the import goes on without it.
-    ASSERT_EQ(prompts.openRequests.size(), 3u);
-    EXPECT_EQ(prompts.openRequests[0].title, "Import weapons: the server's item table");
-    EXPECT_EQ(prompts.openRequests[1].title, "Import weapons: the server's spell table");
-    EXPECT_EQ(prompts.openRequests[1].initialName, path("spells_new.tsv"));
-    EXPECT_EQ(prompts.openRequests[2].title,
-              "Import weapons: the server's zone table (Cancel: no sources and eras)");
+    // Without the zone table and the item sources the import goes on.
     ASSERT_EQ(prompts.messages.size(), 3u);
     EXPECT_EQ(prompts.messages[0].text,
               "The server's tables hold 2 melee weapons and 1 haste item.\n\nAlready in your "
@@ -125,13 +151,10 @@ TEST_F(ImportCommandTest, TheZoneTablesGiveTheWeaponsTheirSources) {
     writeText(path("zone.tsv"), "short_name\tlong_name\tzoneidnumber\texpansion\n"
                                 "sebilis\tOld Sebilis\t89\t2\n");
     writeText(path("item_sources.tsv"), "item_id\tzone\thow\n11\tsebilis\tloot\n");
-    chooseTables();
-    prompts.fileAnswers.push_back(path("zone.tsv"));
-    prompts.fileAnswers.push_back(path("item_sources.tsv"));
+    tables.push_back(ImportFiles{path("items.tsv"), path("spells_new.tsv"), path("zone.tsv"),
+                                 path("item_sources.tsv")});
     prompts.answers = {MessageAnswer::Yes, MessageAnswer::No};
-    command(importCommand);
-    ASSERT_EQ(prompts.openRequests.size(), 4u);
-    EXPECT_EQ(prompts.openRequests[3].initialName, path("item_sources.tsv"));
+    runImport();
     const WeaponSources sources = readSourcesFile(sourcesPathFor(weaponFileName()));
     ASSERT_NE(sources.find(11), nullptr);
     EXPECT_EQ(sources.find(11)->era, Era::Kunark);
@@ -142,7 +165,7 @@ TEST_F(ImportCommandTest, ReplaceTakesTheImportedRecords) {
               QByteArray::fromStdString(serverRecordText(*findGameServer("quarm"))));
     chooseTables();
     prompts.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
-    command(importCommand);
+    runImport();
     // The About box and the help tell of the import, over the server's files.
     const std::string about = serverTablesDescription().toStdString();
     for (const char* part : {"Project Quarm as of January 2024",
@@ -163,14 +186,13 @@ TEST_F(ImportCommandTest, ReplaceTakesTheImportedRecords) {
 }
 
 TEST_F(ImportCommandTest, CancelOrNoChangesNothing) {
-    prompts.fileAnswers.push_back(path("items.tsv"));
-    prompts.fileAnswers.push_back(std::nullopt); // no spell table chosen
-    command(importCommand);
+    tables.push_back(std::nullopt); // the dialog cancelled
+    runImport();
     EXPECT_TRUE(prompts.messages.empty());
 
     chooseTables();
     prompts.answers = {MessageAnswer::No};
-    command(importCommand);
+    runImport();
     EXPECT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(filesUnchanged());
     EXPECT_EQ(combo(1032)->currentText(), "Iron Mace");
@@ -181,13 +203,13 @@ TEST_F(ImportCommandTest, NothingNewIsOneQuestionWhetherToReplace) {
     // new name.
     chooseTables();
     prompts.answers = {MessageAnswer::Yes, MessageAnswer::No};
-    command(importCommand);
+    runImport();
     prompts.messages.clear();
     const QByteArray weaponsBefore = readText(QString::fromStdString(weaponFileName()));
 
     chooseTables();
     prompts.answers = {MessageAnswer::No};
-    command(importCommand);
+    runImport();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(
         "Nothing is new: every weapon and haste item of the server's tables is already in "
@@ -200,7 +222,7 @@ TEST_F(ImportCommandTest, NothingNewIsOneQuestionWhetherToReplace) {
 
     chooseTables();
     prompts.answers = {MessageAnswer::Yes};
-    command(importCommand);
+    runImport();
     ASSERT_EQ(prompts.messages.size(), 3u);
     EXPECT_EQ(prompts.messages[2].text,
               "Added 0 weapons and 0 haste items; replaced 2 weapons and 1 haste item.");
@@ -220,7 +242,7 @@ TEST_F(ImportCommandTest, NewHasteItemsCanBeChosenAtOnce) {
     writeText(path("sash.tsv"), QByteArray::fromStdString(items.text()));
     chooseTables(QStringLiteral("sash.tsv"));
     prompts.answers = {MessageAnswer::Yes};
-    command(importCommand);
+    runImport();
     EXPECT_TRUE(entries(1250).contains("Sash of Speed")) << entries(1250).join(", ").toStdString();
     // The item chosen before stays chosen, and the weapons stay too.
     EXPECT_EQ(combo(1250)->currentText(), "Cloak");
@@ -229,9 +251,8 @@ TEST_F(ImportCommandTest, NewHasteItemsCanBeChosenAtOnce) {
 }
 
 TEST_F(ImportCommandTest, TablesGivenTheWrongWayRoundAreNamedSo) {
-    prompts.fileAnswers.push_back(path(QStringLiteral("spells_new.tsv")));
-    prompts.fileAnswers.push_back(path(QStringLiteral("items.tsv")));
-    command(importCommand);
+    chooseTables(QStringLiteral("spells_new.tsv"), QStringLiteral("items.tsv"));
+    runImport();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.startsWith("The two tables are given the wrong way round"))
         << prompts.messages[0].text.toStdString();
@@ -241,7 +262,7 @@ TEST_F(ImportCommandTest, TablesGivenTheWrongWayRoundAreNamedSo) {
 TEST_F(ImportCommandTest, ATableThatCannotBeImportedIsNamedAndChangesNothing) {
     writeText(path("wrong.tsv"), "id\tname\n1\tSword\n");
     chooseTables(QStringLiteral("wrong.tsv"));
-    command(importCommand);
+    runImport();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(
         "The item table has no columns \"itemclass\", \"itemtype\", "))
@@ -256,7 +277,7 @@ TEST_F(ImportCommandTest, AFailedWriteIsReportedAndNeitherFileChanges) {
     std::filesystem::create_directory(hasteFileName());
     chooseTables();
     prompts.answers = {MessageAnswer::Yes};
-    command(importCommand);
+    runImport();
     EXPECT_TRUE(prompts.messages.back().text.endsWith("\n\nNeither file was changed."))
         << prompts.messages.back().text.toStdString();
     EXPECT_EQ(readText(QString::fromStdString(weaponFileName())), oldWeapons);
@@ -270,9 +291,10 @@ TEST_F(ImportCommandTest, TheRealExportGivesWeaponsToRate) {
     if (items.empty() || spellTable.empty()) {
         GTEST_SKIP() << "the shared server export is not beside the project";
     }
-    prompts.fileAnswers = {QString::fromStdString(items), QString::fromStdString(spellTable)};
+    tables.push_back(ImportFiles{QString::fromStdString(items), QString::fromStdString(spellTable),
+                                 QString(), QString()});
     prompts.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
-    command(importCommand);
+    runImport();
     ASSERT_EQ(prompts.messages.size(), 3u);
     EXPECT_EQ(prompts.messages[0].text,
               "The server's tables hold 1467 melee weapons and 52 haste items.\n\nAlready in "
@@ -282,6 +304,52 @@ TEST_F(ImportCommandTest, TheRealExportGivesWeaponsToRate) {
     EXPECT_EQ(loadHasteItems(hasteFileName()).size(), 1u + 52u);
     choose(1032, "Dirk of the Traitor");
     EXPECT_GT(text(1017).toInt(), 0);
+}
+
+// The dialog itself: the four tables labelled and explained, OK once the two
+// needed ones are named and the optional two go together, and a table chosen
+// proposes the others of its folder.
+TEST_F(ImportCommandTest, TheDialogAsksForTheFourTablesAtOnce) {
+    writeText(path("zone.tsv"), "short_name\tlong_name\tzoneidnumber\texpansion\n");
+    ImportFilesDialog dialog{QString()};
+    QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    const QStringList labels = {"&Item table:", "&Spell table:", "&Zone table:", "Item so&urces:"};
+    for (int table = 0; table < 4; ++table) {
+        QLineEdit* field = dialog.field(table);
+        EXPECT_EQ(controlId(field), 1441 + 2 * table);
+        bool labelled = false;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            labelled = labelled || (label->buddy() == field && label->text() == labels[table]);
+        }
+        EXPECT_TRUE(labelled) << table;
+        // The explanation line is read out with the field.
+        EXPECT_TRUE(field->accessibleDescription().endsWith(table < 2 ? "Needed." : ""))
+            << field->accessibleDescription().toStdString();
+        EXPECT_FALSE(field->accessibleDescription().isEmpty());
+    }
+    EXPECT_FALSE(ok->isEnabled());
+
+    // Browse... for the item table proposes the spell and zone tables found
+    // beside it; the item sources are not there.
+    prompts.fileAnswers.push_back(path("items.tsv"));
+    findControl<QPushButton>(&dialog, 1442)->click();
+    ASSERT_EQ(prompts.openRequests.size(), 1u);
+    EXPECT_EQ(prompts.openRequests[0].title, "Import weapons: Item table");
+    EXPECT_EQ(dialog.field(0)->text(), path("items.tsv"));
+    EXPECT_EQ(dialog.field(1)->text(), path("spells_new.tsv"));
+    EXPECT_EQ(dialog.field(2)->text(), path("zone.tsv"));
+    EXPECT_TRUE(dialog.field(3)->text().isEmpty());
+    EXPECT_FALSE(ok->isEnabled()); // the zone table without the item sources
+    dialog.field(2)->clear();
+    EXPECT_TRUE(ok->isEnabled());
+    dialog.field(1)->clear();
+    EXPECT_FALSE(ok->isEnabled());
+    dialog.field(1)->setText(path("spells_new.tsv"));
+    dialog.field(2)->setText(path("zone.tsv"));
+    dialog.field(3)->setText(path("item_sources.tsv"));
+    EXPECT_TRUE(ok->isEnabled());
+    const ImportFiles files = dialog.files();
+    EXPECT_EQ(files.sources, path("item_sources.tsv"));
 }
 
 } // namespace

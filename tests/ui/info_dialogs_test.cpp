@@ -337,8 +337,12 @@ TEST(HelpViewer, ShowsTheBundledHelpAndClosesIt) {
     EXPECT_TRUE(text.contains(QStringLiteral("Using Hiltmark")));
     for (const char* topic : {"Mode", "SPM", "Shadow Knight", "Allows bash", "-- None --", "Fist",
                               "default.1.85.pro", "/noprofile", "reference", "weapon.1.85.txt",
-                              "Restrict weapons lists to active", "Wielder options"}) {
-        EXPECT_TRUE(text.contains(QLatin1String(topic))) << topic;
+                              "Restrict weapons lists to active", "Wielder options",
+                              // The later windows and the finder's limits each have their words.
+                              "Why? \u2013 where a DPM comes from", "Weapons I own",
+                              "Compare with a combat log", "Era up to", "Only weapons I own",
+                              "the weakest partner that reaches the threshold", "type a name"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(topic))) << topic;
     }
     // A second call brings the same window forward.
     showHelp(&owner);

@@ -70,6 +70,7 @@ protected:
 
 TEST_F(InventoryWindowTest, OpenShowsTheOwnedWeaponsAndSetsTheHandsToTheWornOnes) {
     start();
+    QStringList dpms;
     chooseClass(QStringLiteral("Warrior"));
     prompts.fileAnswers.push_back(inventoryPath);
     commandWithDialog(32801, [&](QDialog& dialog) {
@@ -81,8 +82,24 @@ TEST_F(InventoryWindowTest, OpenShowsTheOwnedWeaponsAndSetsTheHandsToTheWornOnes
         ASSERT_EQ(owned->topLevelItemCount(), 3);
         EXPECT_EQ(owned->topLevelItem(2)->text(0), "bank");
         EXPECT_EQ(owned->topLevelItem(2)->text(1), "Bank1");
-        EXPECT_EQ(owned->topLevelItem(2)->text(3), "Kunark; drops in Chardok");
-        EXPECT_EQ(owned->topLevelItem(2)->toolTip(3), "Kunark; drops in Chardok");
+        EXPECT_EQ(owned->headerItem()->text(3), "Primary DPM");
+        EXPECT_EQ(owned->headerItem()->text(4), "Off-hand DPM");
+        EXPECT_EQ(owned->topLevelItem(2)->text(5), "Kunark; drops in Chardok");
+        EXPECT_EQ(owned->topLevelItem(2)->toolTip(5), "Kunark; drops in Chardok");
+        // Each weapon alone in either hand: the primary figure is the main
+        // window's for that weapon with the off hand left empty.
+        dpms = {owned->topLevelItem(0)->text(3), owned->topLevelItem(1)->text(3),
+                owned->topLevelItem(2)->text(3)};
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_GT(owned->topLevelItem(row)->text(4).toInt(), 0) << row;
+        }
+        // Sorted by a column as numbers, not as text (12 after 9 going down).
+        owned->sortByColumn(3, Qt::DescendingOrder);
+        for (int row = 1; row < 3; ++row) {
+            EXPECT_GE(owned->topLevelItem(row - 1)->text(3).toInt(),
+                      owned->topLevelItem(row)->text(3).toInt());
+        }
+        owned->sortByColumn(0, Qt::AscendingOrder); // worn first, in the file's order
         EXPECT_EQ(in<QPlainTextEdit>(dialog, 1423)->toPlainText(),
                   "line 5: has 1 column where a slot has 5 (location, name, number, count, "
                   "slots); the line is left out.\n"
@@ -93,6 +110,14 @@ TEST_F(InventoryWindowTest, OpenShowsTheOwnedWeaponsAndSetsTheHandsToTheWornOnes
     EXPECT_EQ(combo(1032)->currentText(), "Fine Steel Long Sword");
     EXPECT_EQ(combo(1033)->currentText(), "Fine Steel Dagger");
     EXPECT_FALSE(text(1023).isEmpty()); // the off hand is rated
+    const QStringList names = {"Fine Steel Long Sword", "Fine Steel Dagger",
+                               "Jagged Blade of Mourning"};
+    combo(1033)->setCurrentIndex(-1);
+    for (int row = 0; row < 3; ++row) {
+        choose(1032, names[row]);
+        EXPECT_EQ(text(1017), dpms[row]) << names[row].toStdString();
+    }
+    choose(1032, "Fine Steel Long Sword");
     EXPECT_EQ(programSettings().value(QStringLiteral("inventory/file")).toString(), inventoryPath);
     EXPECT_TRUE(prompts.messages.empty());
 }
@@ -155,7 +180,13 @@ TEST_F(InventoryWindowTest, TheFinderTakesTheEraAndTheOwnedWeapons) {
         EXPECT_EQ(search(*dialog),
                   "Fine Steel Dagger,Fine Steel Long Sword,Jagged Blade of Mourning");
         QListWidget* list = in<QListWidget>(*dialog, 1069);
-        EXPECT_EQ(list->item(1)->toolTip(), "owned: worn (Primary); classic; drops in Befallen");
+        // The line in words, then where the weapon lies and comes from.
+        const QString tip = list->item(1)->toolTip();
+        EXPECT_TRUE(tip.startsWith(list->item(1)->text().section(" - ", 0, 0) + ": " +
+                                   list->item(1)->text().section(" - ", 1) + " DPM in the "))
+            << tip.toStdString();
+        EXPECT_TRUE(tip.endsWith("\nowned: worn (Primary); classic; drops in Befallen"))
+            << tip.toStdString();
         owned->click();
         EXPECT_EQ(search(*dialog), "Fine Steel Dagger,Fine Steel Long Sword");
         in<QRadioButton>(*dialog, 1414)->click();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -26,6 +28,15 @@ const QByteArray log = "[Mon Dec 19 17:34:52 2022] You slash a rat for 40 points
 const QString refusal =
     QStringLiteral("You must enter a name so that critical hits can be detected.");
 const QString done = QStringLiteral("Done separating log file.");
+
+// Takes the URL the desktop would have opened.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QUrl opened;
+public slots:
+    void open(const QUrl& url) { opened = url; }
+};
 
 class LogSplitTest : public MainWindowTest {
 protected:
@@ -67,9 +78,11 @@ TEST_F(LogSplitTest, TheLogIsAskedForAsEqlogAndCancelDoesNothing) {
     const QStringList before = workingFiles();
     command(splitLogCommand);
     ASSERT_EQ(prompts.openRequests.size(), 1u);
+    EXPECT_EQ(prompts.openRequests[0].title,
+              QStringLiteral("Split a combat log: choose the game's log file"));
     EXPECT_EQ(prompts.openRequests[0].initialName, QStringLiteral("eqlog.txt"));
     EXPECT_EQ(prompts.openRequests[0].defaultExtension, QStringLiteral("txt"));
-    EXPECT_TRUE(prompts.openRequests[0].filter.isEmpty());
+    EXPECT_TRUE(prompts.openRequests[0].filter.startsWith("Game logs (eqlog*.txt)|"));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(workingFiles(), before);
 }
@@ -141,6 +154,8 @@ TEST_F(LogSplitTest, ClosingAfterACancelledGoLeavesTheEarlierFilesAndSaysSo) {
         });
         press(dialog, 1070);
         EXPECT_FALSE(report->isHidden());
+        // A cancelled Go keeps no files, so no folder is offered.
+        EXPECT_TRUE(findControl<QPushButton>(&dialog, 1412)->isHidden());
         press(dialog, 2);
     });
     ASSERT_EQ(prompts.messages.size(), 2u);
@@ -150,6 +165,37 @@ TEST_F(LogSplitTest, ClosingAfterACancelledGoLeavesTheEarlierFilesAndSaysSo) {
                   "The splitting did not finish; the files in the folder were left as they were."));
     EXPECT_EQ(readText(path(QStringLiteral("kick_stats.txt"))), QByteArray("an older result"));
     EXPECT_FALSE(workingFiles().contains(QStringLiteral("slash_data.txt")));
+}
+
+// After a Go: where the files are, and a button that opens the folder.
+TEST_F(LogSplitTest, AfterAGoTheDialogSaysWhereTheFilesAreAndOpensTheFolder) {
+    start(QStringLiteral("/vrix"));
+    writeText(path(QStringLiteral("eqlog.txt")), log);
+    prompts.fileAnswers.push_back(path(QStringLiteral("eqlog.txt")));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    splitWith([&](QDialog& dialog) {
+        auto* button = findControl<QPushButton>(&dialog, 1412);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isHidden());
+        enter(dialog, 1193, QStringLiteral("Bob"));
+        press(dialog, 1070);
+        EXPECT_FALSE(button->isHidden());
+        const QString folder = QDir::toNativeSeparators(QDir::currentPath());
+        bool said = false;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            said = said || (label->isVisibleTo(&dialog) &&
+                            label->text().startsWith("The files are in " + folder +
+                                                     ", among "
+                                                     "the program's own files"));
+        }
+        EXPECT_TRUE(said);
+        button->click();
+        press(dialog, 2);
+    });
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(catcher.opened, QUrl::fromLocalFile(QDir::currentPath()));
+    EXPECT_TRUE(workingFiles().contains(QStringLiteral("slash_data.txt")));
 }
 
 TEST_F(LogSplitTest, TheWaitCursorStaysFromTheFileChooserUntilTheDialogHasClosed) {
@@ -220,3 +266,5 @@ TEST_F(LogSplitTest, CancelInTheProgressStopsAndTheNextGoReadsOn) {
 
 } // namespace
 } // namespace hiltmark::ui::test
+
+#include "log_split_dialog_test.moc"

@@ -1,12 +1,14 @@
-// The main window as a user drives it with the keyboard and the mouse: typing
-// into the selectors, choosing from their lists, the class chosen again, and
+// The main window as a user drives it with the keyboard and the mouse: typed
+// names choosing in the selectors, choosing from their lists, the class chosen again, and
 // the window made larger.
 #include "ui/main_window_fixture.h"
 
 #include "ui/selectors.h"
+#include "ui/typed_choice.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QPushButton>
@@ -30,43 +32,120 @@ protected:
         QApplication::setActiveWindow(&window());
     }
 
-    // Keys pressed in a selector, as the user types them.
+    // Keys pressed in a selector, as the user types them over its text.
     void typeInto(int id, const QString& keys) {
         combo(id)->setFocus();
+        combo(id)->lineEdit()->selectAll();
         QTest::keyClicks(combo(id), keys);
+    }
+
+    // A key pressed after typing: the completer's list has the keyboard
+    // while it is shown.
+    void press(int id, Qt::Key key) {
+        QAbstractItemView* popup = combo(id)->lineEdit()->completer()->popup();
+        QTest::keyClick(popup->isVisible() ? static_cast<QWidget*>(popup) : combo(id)->lineEdit(),
+                        key);
     }
 };
 
-TEST_F(MainDialogSelectorsTest, TypingAndLeavingTheFieldChoosesNothing) {
-    for (const int id : {1250, 1032, 1033}) {
-        EXPECT_EQ(combo(id)->completer(), nullptr) << id;
+TEST_F(MainDialogSelectorsTest, ATypedNameChoosesTheEntryItNamesWhenTheFieldIsLeft) {
+    // Whole or in part, in any letter case; Tab and Enter both finish.
+    struct Case {
+        int selector;
+        const char* typed;
+        Qt::Key finish;
+        const char* chosen;
+    };
+    for (const Case& c : {Case{1032, "iron mace", Qt::Key_Tab, "Iron Mace"},
+                          Case{1032, "DAGG", Qt::Key_Return, "Lore Dagger"},
+                          Case{1033, "short", Qt::Key_Enter, "Short Sword"},
+                          Case{1250, "of speed", Qt::Key_Tab, "Cloak of Speed"},
+                          // A whole name is chosen though another holds it.
+                          Case{1250, "cloak", Qt::Key_Return, "Cloak"}}) {
+        typeInto(c.selector, c.typed);
+        press(c.selector, c.finish);
+        EXPECT_EQ(combo(c.selector)->currentText(), c.chosen) << c.typed;
+        EXPECT_EQ(combo(c.selector)->itemText(combo(c.selector)->currentIndex()), c.chosen);
+        EXPECT_TRUE(unmatchedNameNote(combo(c.selector)).isEmpty()) << c.typed;
+        EXPECT_TRUE(window().isVisible()) << c.typed;
     }
-    typeInto(1250, "cloak");
-    QTest::keyClick(combo(1250), Qt::Key_Tab);
-    EXPECT_NE(QApplication::focusWidget(), combo(1250));
-    EXPECT_EQ(combo(1250)->currentText(), "cloak");
-    EXPECT_EQ(combo(1250)->currentIndex(), -1);
-    EXPECT_EQ(window().profile().haste, 0.0);
-    EXPECT_TRUE(window().profile().hasteItemName.empty());
+    // The figures follow the names.
+    EXPECT_EQ(text(1104), "1H Piercing");
+    EXPECT_EQ(text(1012), "7");
+    EXPECT_EQ(text(1103), "1H Slash");
+    EXPECT_DOUBLE_EQ(window().profile().haste, 0.21);
+    EXPECT_EQ(window().profile().hasteItemName, "Cloak");
+    EXPECT_EQ(text(1017), QString::number(window().lastEvaluation().primaryDpm));
+    EXPECT_GT(window().lastEvaluation().primaryDpm, 0);
 
-    // The same weapon typed into the second hand raises no LORE message.
-    choose(1032, "Lore Dagger");
-    typeInto(1033, "Lore Dagger");
-    field(1002)->setFocus();
-    EXPECT_EQ(combo(1033)->currentIndex(), -1);
-    EXPECT_TRUE(text(1103).isEmpty());
-    EXPECT_TRUE(prompts.messages.empty());
+    // The completer offers every entry holding the text, letter case ignored.
+    QCompleter* completer = combo(1250)->lineEdit()->completer();
+    ASSERT_NE(completer, nullptr);
+    completer->setCompletionPrefix(QStringLiteral("CLOAK"));
+    EXPECT_EQ(completer->completionCount(), 2);
+    completer->setCompletionPrefix(QStringLiteral("a"));
+    EXPECT_EQ(completer->completionCount(), 3); // Cloak of Speed, Cloak, Sash
 }
 
-TEST_F(MainDialogSelectorsTest, EnterAfterTypingClosesTheWindowWithoutChoosing) {
+TEST_F(MainDialogSelectorsTest, ANameThatChoosesNoEntryLeavesTheHandBlankAndSaysWhy) {
+    choose(1032, "Iron Mace");
+    ASSERT_EQ(text(1104), "1H Blunt");
+    for (const auto& [typed, note] : std::vector<std::pair<QString, QString>>{
+             {"Fine Steel Long Sword",
+              "No weapon of this list is named \"Fine Steel Long Sword\"."},
+             {"o", "4 weapons of this list have \"o\" in their names: type more of the name or "
+                   "choose one from the list."}}) {
+        typeInto(1032, typed);
+        press(1032, Qt::Key_Tab);
+        EXPECT_EQ(combo(1032)->currentIndex(), -1) << typed.toStdString();
+        EXPECT_EQ(combo(1032)->currentText(), typed);
+        EXPECT_EQ(unmatchedNameNote(combo(1032)), note);
+        EXPECT_EQ(combo(1032)->lineEdit()->toolTip(), note);
+        // Nothing of the Iron Mace is left beside the name.
+        for (const int readout : {1104, 1012, 1013, 1232, 1235}) {
+            EXPECT_TRUE(text(readout).isEmpty()) << readout;
+        }
+        EXPECT_FALSE(window().primaryChoice().hasEntry());
+    }
+    // A refill keeps the mark only while the field still shows the name.
+    chooseClass("Monk");
+    EXPECT_EQ(unmatchedNameNote(combo(1032)).isEmpty(), combo(1032)->currentText().isEmpty());
+    // Choosing from the list takes the mark away.
+    choose(1032, "Short Sword");
+    EXPECT_TRUE(unmatchedNameNote(combo(1032)).isEmpty());
+    EXPECT_TRUE(combo(1032)->lineEdit()->toolTip().isEmpty());
+
+    typeInto(1250, "Cloak of Flames");
+    press(1250, Qt::Key_Return);
+    EXPECT_EQ(unmatchedNameNote(combo(1250)),
+              "No haste item of this list is named \"Cloak of Flames\".");
+    EXPECT_EQ(window().profile().haste, 0.0);
+    EXPECT_TRUE(window().isVisible());
+}
+
+TEST_F(MainDialogSelectorsTest, EnterInASelectorStaysThereAndEnterElsewhereClosesTheWindow) {
     typeInto(1250, "Sash");
-    QTest::keyClick(combo(1250), Qt::Key_Return);
+    press(1250, Qt::Key_Return);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(combo(1250)->currentText(), "Sash");
+    EXPECT_DOUBLE_EQ(window().profile().haste, 0.125);
+
+    // A completion picked from the popup with the arrow keys and Enter.
+    typeInto(1032, "mac");
+    QAbstractItemView* popup = combo(1032)->lineEdit()->completer()->popup();
+    ASSERT_TRUE(popup->isVisible());
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(combo(1032)->currentText(), "Iron Mace");
+    EXPECT_EQ(text(1012), "12");
+    EXPECT_TRUE(window().isVisible());
+
+    field(1002)->setFocus();
+    QTest::keyClick(field(1002), Qt::Key_Return);
     EXPECT_FALSE(window().isVisible());
-    EXPECT_EQ(combo(1250)->currentIndex(), -1);
     const QStringList saved = lines(readText(path("default.1.85.pro")));
     ASSERT_GE(saved.size(), 15);
-    EXPECT_EQ(saved[13], "0");
-    EXPECT_EQ(saved[14], "");
+    EXPECT_EQ(saved[14], "Sash");
 }
 
 TEST_F(MainDialogSelectorsTest, ArrowKeysAndTheListStillChoose) {
