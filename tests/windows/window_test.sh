@@ -47,21 +47,22 @@ main=$(first_start window-1) || fail "no server question, notes or main window a
 shot "$main" window-2-start
 focus "$main"
 
-# The class box has the keyboard first; the primary hand's box is seven stops
-# on and the off hand's two more. Alt+Down opens a box's list, the typed name
-# picks the entry there and Return takes it.
+# The class box has the keyboard first. A weapon's name typed into a hand's
+# field chooses its entry when the field is left; the fields are clicked
+# into, at the left of each hand's group.
 class=Ranger
 primary="A Mace"
 offhand="A Battered Stein"
 type_text "$class"
-keys Tab Tab Tab Tab Tab Tab Tab
-keys alt+Down
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove --window "$main" 235 238 click 1
+sleep 0.3
 type_text "$primary"
-keys Return
-keys Tab Tab
-keys alt+Down
+keys Tab
+xdotool mousemove --window "$main" $((WIDTH / 2 + 225)) 238 click 1
+sleep 0.3
 type_text "$offhand"
-keys Return
+keys Tab
 shot "$main" window-3-rated
 
 # The total's box, top right of the window: a click gives it the keyboard,
@@ -134,11 +135,12 @@ keys alt+space
 sleep 1
 import -window root "$shots/window-7-system-menu.png"
 keys Up Return
-chooser=$(wait_window "Open") || fail "Split EQ Log in the system menu asks for no log"
+log_chooser="Split a combat log: choose the game's log file"
+chooser=$(wait_window "$log_chooser") || fail "Split EQ Log in the system menu asks for no log"
 shot "$chooser" window-8-split-log-chooser
 focus "$chooser"
 keys Escape
-wait_gone "Open" || fail "the log's file chooser stays open"
+wait_gone "$log_chooser" || fail "the log's file chooser stays open"
 focus "$main"
 keys Escape
 wait_exit "$program"

@@ -121,7 +121,9 @@ first_start() {
 # Keeps a picture of the window $1 as $shots/$2.png.
 shot() {
     sleep 0.5
-    import -window "$1" "$shots/$2.png" 2>/dev/null || echo "No picture of window $1 ($2)" >&2
+    # A menu or list left open holds the X server, and the picture would wait.
+    timeout 10 import -window "$1" "$shots/$2.png" 2>/dev/null ||
+        echo "No picture of window $1 ($2)" >&2
 }
 
 # Gives the window $1 the keyboard (there is no window manager to do it).
