@@ -4,6 +4,7 @@
 #include "ui/main_dialog.h"
 #include "ui/platform/command_line.h"
 #include "ui/platform/data_folder.h"
+#include "ui/platform/dialog_font.h"
 
 #include <QApplication>
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
 #ifdef Q_OS_WIN
     // No launcher comes between the Start menu and the program on Windows.
     hiltmark::ui::enterUserDataFolder();
+    hiltmark::ui::substituteMissingDialogFont();
 #endif
 
     hiltmark::ui::makeWindowsAccessible();

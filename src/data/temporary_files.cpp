@@ -58,7 +58,11 @@ void removeEntered() {
 std::atomic<int> holding{0};
 
 BOOL WINAPI onConsoleEvent(DWORD event) {
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+    // Closing the console window, logging off and shutting down end the
+    // program a few seconds after the event whatever it does; Ctrl-C and
+    // Ctrl-Break as a console's signals.
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT ||
+        event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
         while (holding.load() > 0) {
             Sleep(10);
         }

@@ -1043,6 +1043,14 @@ void MainDialog::done(int result) {
     QDialog::done(result);
 }
 
+bool MainDialog::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (runSystemMenuCommand(this, eventType, message)) {
+        *result = 0;
+        return true;
+    }
+    return QDialog::nativeEvent(eventType, message, result);
+}
+
 void MainDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Enter:

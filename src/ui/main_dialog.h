@@ -132,6 +132,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void buildMenus();

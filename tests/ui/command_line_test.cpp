@@ -27,13 +27,29 @@ TEST(CommandLine, IsEverythingAfterTheProgramNameAsGiven) {
         {{"./hiltmark", "C:\\My Files\\x/noprofiles"}, "C:\\My Files\\x/noprofiles", true, false},
     };
     for (const auto& c : cases) {
-        const QString line = rawCommandLine(static_cast<int>(c.argv.size()), c.argv.data());
-        EXPECT_EQ(line, QString::fromLatin1(c.line));
+        const QString line = QString::fromLatin1(c.line);
+#ifndef Q_OS_WIN
+        EXPECT_EQ(rawCommandLine(static_cast<int>(c.argv.size()), c.argv.data()), line);
+#endif
         const MainDialog window(line);
         EXPECT_EQ(window.skipDefaultProfile(), c.skipProfile) << c.line;
         EXPECT_EQ(window.hiddenMode(), c.hidden) << c.line;
     }
 }
+
+#ifdef Q_OS_WIN
+// Windows hands the program one line, which the window reads itself: the
+// arguments of this very test come back, and not the ones given.
+TEST(CommandLine, OnWindowsIsTheProcessesOwnLine) {
+    const char* given[] = {"hiltmark", "/vrix"};
+    const QString line = rawCommandLine(2, given);
+    EXPECT_FALSE(line.contains(QStringLiteral("/vrix"))) << line.toStdString();
+    const std::string filter = ::testing::GTEST_FLAG(filter);
+    if (filter != "*") {
+        EXPECT_TRUE(line.contains(QString::fromStdString(filter))) << line.toStdString();
+    }
+}
+#endif
 
 } // namespace
 } // namespace hiltmark::ui

@@ -60,6 +60,12 @@ TEST_F(LogSplitTest, TheCommandIsThereOnlyInHiddenModeAfterASeparator) {
     auto* split = findControl<QAction>(&window(), splitLogCommand);
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(split->text(), QStringLiteral("Split EQ Log"));
+#ifdef Q_OS_WIN
+    // There the command is an entry of the window's native system menu, which
+    // the window test under Wine opens; an offscreen window has none.
+    GTEST_SKIP() << "On Windows the command is in the native system menu, which an offscreen "
+                    "window does not have";
+#endif
     const QList<QAction*> menu = window().actions();
     ASSERT_GE(menu.size(), 2);
     EXPECT_EQ(menu.back(), split);

@@ -624,8 +624,11 @@ TEST_F(MainDialogTest, AnImportThatACrashCutShortIsFinishedAtStartUp) {
     EXPECT_EQ(entries(1250), QStringList({"-- None --", "Cloak of Speed"}));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Information);
-    EXPECT_EQ(prompts.messages[0].text.toStdString(),
-              "A save that was cut short was finished: " + haste + " now holds what it wrote.");
+    // The message names the file as the system writes paths (backslashes on Windows).
+    const std::string shownHaste =
+        QDir::toNativeSeparators(QString::fromStdString(haste)).toStdString();
+    EXPECT_EQ(prompts.messages[0].text.toStdString(), "A save that was cut short was finished: " +
+                                                          shownHaste + " now holds what it wrote.");
     EXPECT_FALSE(QFile::exists(".weapon.1.85.txt.journal"));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(hasteTemp)));
 }

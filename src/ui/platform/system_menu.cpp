@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <algorithm>
+#include <vector>
+
 #include <windows.h>
 #endif
 
@@ -15,21 +18,38 @@ namespace hiltmark::ui {
 #ifdef Q_OS_WIN
 namespace {
 
+class SystemCommandFilter;
+
+// The filters alive, for the windows' own native events (the GUI thread's).
+std::vector<SystemCommandFilter*>& liveFilters() {
+    static std::vector<SystemCommandFilter*> filters;
+    return filters;
+}
+
 // Hands the system menu's command to the action while the window lives.
 class SystemCommandFilter : public QObject, public QAbstractNativeEventFilter {
 public:
     SystemCommandFilter(QWidget* window, QAction* action, int id)
         : QObject(window), m_window(window), m_action(action), m_id(id) {
         QCoreApplication::instance()->installNativeEventFilter(this);
+        liveFilters().push_back(this);
     }
     ~SystemCommandFilter() override {
+        std::vector<SystemCommandFilter*>& filters = liveFilters();
+        filters.erase(std::remove(filters.begin(), filters.end(), this), filters.end());
         if (QCoreApplication* app = QCoreApplication::instance()) {
             app->removeNativeEventFilter(this);
         }
     }
 
+    QWidget* window() const { return m_window.data(); }
+
+    // A command picked with the mouse arrives posted, through the event
+    // dispatcher's filters; one picked after Alt+Space is handed to the
+    // window directly (runSystemMenuCommand).
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "windows_generic_MSG" || m_window.isNull() || m_action.isNull()) {
+        if ((type != "windows_generic_MSG" && type != "windows_dispatcher_MSG") ||
+            m_window.isNull() || m_action.isNull()) {
             return false;
         }
         const MSG* msg = static_cast<const MSG*>(message);
@@ -50,6 +70,23 @@ private:
 
 } // namespace
 #endif
+
+bool runSystemMenuCommand(QWidget* window, const QByteArray& eventType, void* message) {
+#ifdef Q_OS_WIN
+    // A copy: a command may open a window that adds or ends filters.
+    const std::vector<SystemCommandFilter*> filters = liveFilters();
+    for (SystemCommandFilter* filter : filters) {
+        if (filter->window() == window && filter->nativeEventFilter(eventType, message, nullptr)) {
+            return true;
+        }
+    }
+#else
+    (void)window;
+    (void)eventType;
+    (void)message;
+#endif
+    return false;
+}
 
 QAction* addSystemMenuCommand(QWidget* window, int id, const QString& text) {
     auto* action = new QAction(text, window);

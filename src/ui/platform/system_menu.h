@@ -13,4 +13,9 @@ namespace hiltmark::ui {
 // carries the id as its controlId and is triggered when the user picks it.
 QAction* addSystemMenuCommand(QWidget* window, int id, const QString& text);
 
+// For the window's nativeEvent: triggers the command a native message of the
+// window names, and says whether it did. A command chosen with Alt+Space
+// reaches only the window's own native events, not the application's filters.
+bool runSystemMenuCommand(QWidget* window, const QByteArray& eventType, void* message);
+
 } // namespace hiltmark::ui
