@@ -60,6 +60,10 @@ void CareerGraphDialog::paintEvent(QPaintEvent* event) {
     paintGraph(painter);
 }
 
+GraphPoint CareerGraphDialog::origin() const {
+    return careerOrigin({0, 0, width(), height()}, m_room);
+}
+
 void CareerGraphDialog::paintGraph(QPainter& painter) const {
     painter.setFont(font());
     const GraphRect client{0, 0, width(), height()};

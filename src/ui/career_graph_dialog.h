@@ -33,6 +33,9 @@ public:
     ~CareerGraphDialog() override;
 
     const CareerGraphData& data() const { return m_data; }
+    // Where the axes meet in the client area: further right when the font's
+    // value labels are wide, higher when the band below is tall.
+    GraphPoint origin() const;
 
     // The picture above the bottom band at the screen's pixel density.
     QImage graphImage() const;

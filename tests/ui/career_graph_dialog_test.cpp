@@ -62,8 +62,12 @@ protected:
     }
 
     // The y of a value on the dialog's scale for a level-60 top of 1234.
-    static int yOf(const QWidget& dialog, std::int32_t value) {
-        return careerValueY(dialog.height() - 75, value, careerDpmPerPixel(130));
+    static int yOf(const CareerGraphDialog& dialog, std::int32_t value) {
+        return careerValueY(dialog.origin().y, value, careerDpmPerPixel(130));
+    }
+    // The x of a level: 8 pixels a level right of the axis.
+    static int xOf(const CareerGraphDialog& dialog, int level) {
+        return dialog.origin().x + 8 * level;
     }
 
     static QImage picture(QWidget& dialog) { return dialog.grab().toImage(); }
@@ -96,9 +100,9 @@ TEST_F(CareerGraphDialogTest, PaintsTheLinesOverAWhiteGroundAndTheTickLeavesOutT
                              "");
     dialog.show();
     const QImage shown = picture(dialog);
-    const int x60 = 62 + 480;
-    const int x20 = 62 + 160;
-    const int x50 = 62 + 400;
+    const int x60 = xOf(dialog, 60);
+    const int x20 = xOf(dialog, 20);
+    const int x50 = xOf(dialog, 50);
 
     // The current line is drawn last: where the two lines share a point, it
     // shows; where they part, the reference shows beneath.
@@ -127,9 +131,9 @@ TEST_F(CareerGraphDialogTest, StepOfZeroDrawsBothLinesOnTheAxis) {
     CareerGraphDialog dialog(CareerSeries{}, referenceOf(CareerSeries{}, ""), "", "", "");
     dialog.show();
     const QImage shown = picture(dialog);
-    const int y0 = dialog.height() - 75;
+    const int y0 = dialog.origin().y;
     for (int level : {1, 30, 60}) {
-        EXPECT_EQ(colourAt(shown, 62 + 8 * level, y0), currentColour) << level;
+        EXPECT_EQ(colourAt(shown, xOf(dialog, level), y0), currentColour) << level;
     }
 }
 
@@ -150,8 +154,8 @@ TEST_F(CareerGraphDialogTest, SaveImageWritesThePictureAsPng) {
     const qreal density = dialog.devicePixelRatioF();
     EXPECT_EQ(saved.size(), QSize(dialog.width(), dialog.height() - 30) * density);
     saved.setDevicePixelRatio(density);
-    EXPECT_EQ(colourAt(saved, 62 + 480, yOf(dialog, 1234)), currentColour);
-    EXPECT_EQ(colourAt(saved, 62 + 480, yOf(dialog, 900)), referenceColour);
+    EXPECT_EQ(colourAt(saved, xOf(dialog, 60), yOf(dialog, 1234)), currentColour);
+    EXPECT_EQ(colourAt(saved, xOf(dialog, 60), yOf(dialog, 900)), referenceColour);
 
     // Cancelled: nothing happens.
     dialog.saveImage();
