@@ -353,6 +353,9 @@ TEST_F(SplitVerbTest, AFileThatCannotBeWrittenFailsTheSplitAndPrintsNoStatistics
 
 #if !defined(_WIN32)
 TEST_F(SplitVerbTest, ASplitKilledAmongItsRenamesIsFinishedByTheNextAndSaysSo) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork or signals";
+#endif
     const std::vector<std::string> arguments = {"split", logPath,        "--name",
                                                 "Bob",   "--output-dir", cliDir()};
     const pid_t child = ::fork();

@@ -496,6 +496,9 @@ TEST_F(Backup, OneWhoseFileIsGoneIsDropped) {
 }
 
 TEST_F(Backup, TheStartsRecoveryDropsOnesWhoseFileIsGoneAndNoOtherFile) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork to kill a rewrite";
+#endif
     DataFolder f;
     const FileIdentity gone = identityOf(f.haste);
     killedRewrite(f.haste, std::string(3 * writeBlockSize, 'n'));
@@ -523,6 +526,9 @@ TEST_F(Backup, TheStartsRecoveryDropsOnesWhoseFileIsGoneAndNoOtherFile) {
 }
 
 TEST(SignalTable, TheLockFilesProbeLeavesNothingAfterASignal) {
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "WebAssembly has no fork or signals";
+#endif
     TempDir dir;
     for (int round = 0; round < 40; ++round) {
         Child child([&] {
