@@ -409,8 +409,11 @@ async function compare(event) {
     return;
   }
   const bytes = new Uint8Array(await file.arrayBuffer());
-  const path = `/logs/${file.name.replace(/[\\/]/g, '_')}`;
-  const args = [...choiceArgs(), '--name', $('compare-name').value, path];
+  // The core works in /logs, so that the log is named, and its lines wrap,
+  // as the command line run beside the log would give them.
+  const name = file.name.replace(/[\\/]/g, '_');
+  const path = `/logs/${name}`;
+  const args = [...choiceArgs(), '--name', $('compare-name').value, name.startsWith('-') ? `./${name}` : name];
   const extra = new Map([[path, bytes]]);
   const figures = await longWork('compare', ['compare', '--json', ...args], extra);
   if (!figures) return;

@@ -4,7 +4,13 @@
 // of its own, which the page ends on Cancel.
 import createHiltmark from './hiltmark.js';
 
-const modulePromise = createHiltmark();
+// Every path the page gives is absolute but a log's, which is named as the
+// player's file is, in /logs.
+const modulePromise = createHiltmark().then((core) => {
+  core.FS.mkdirTree('/logs');
+  core.FS.chdir('/logs');
+  return core;
+});
 
 function writeFiles(core, files) {
   for (const [path, bytes] of Object.entries(files)) {

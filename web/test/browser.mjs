@@ -57,13 +57,13 @@ export async function startBrowser() {
 
 // The native command line's output for the arguments the page gave its core,
 // with the page's folders for the files put back to the machine's.
-export function native(args, paths = {}) {
+export function native(args, paths = {}, cwd = undefined) {
   const mapped = args.map((a) => {
     if (a in paths) return paths[a];
     return a === '/data' ? starterDir : a;
   });
   try {
-    return { code: 0, out: execFileSync(nativeCli, mapped, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }) };
+    return { code: 0, out: execFileSync(nativeCli, mapped, { cwd, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }) };
   } catch (error) {
     return { code: error.status, out: error.stdout, err: error.stderr };
   }

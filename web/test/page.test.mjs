@@ -5,7 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import { artefactDir, choose, downloadOf, native, openPage, sharedData, sourceDir, starterDir, startBrowser } from './browser.mjs';
 
 let session;
@@ -176,8 +176,11 @@ describe('the figures equal the command line', () => {
     const shown = await last(page, 'compare');
     // The log's path is the page's own; every figure is the command line's.
     assert.deepEqual({ ...shown, log: undefined }, { ...figures, log: undefined });
-    // The page names the log by its own name, as the player chose it.
-    const text = native(['compare', ...args, '--name', 'You', logPath], paths).out.replace(shadowKnightLog, 'p99_2022-12-19_velious_sk_fight.txt');
+    // The page names the log by its own name, as the player chose it: the
+    // command line is given the same name, from the log's folder, so that
+    // its lines wrap where the page's do.
+    const logName = basename(shadowKnightLog);
+    const text = native(['compare', ...args, '--name', 'You', logName], {}, dirname(shadowKnightLog)).out;
     assert.equal(await page.$eval('#compare-results pre', (e) => e.textContent), text);
     await page.screenshot({ path: join(artefactDir, 'compare.png'), fullPage: true });
   });
