@@ -116,5 +116,12 @@ if [ "$ui" = ON ]; then
     cmake --build "$out/build" --target windows_packages
 fi
 
-# A test that hangs under Wine fails after five minutes instead of stopping the run.
-ctest --test-dir "$out/build" --output-on-failure -j "$jobs" --timeout 300
+# A test that hangs under Wine fails after two minutes instead of stopping the
+# run. Under load Wine now and then leaves the process of a test that has
+# finished running; such a test is run once more, and a test that hangs
+# again fails.
+# One Wine server for the whole run, so that tests started at once do not
+# race to start it or to end it.
+env "${wine_env[@]}" wineserver -p
+ctest --test-dir "$out/build" --output-on-failure -j "$jobs" --timeout 120 \
+    --repeat after-timeout:2

@@ -1,7 +1,8 @@
 // The widget tests' main: an application on the offscreen platform (unless a
 // display is asked for) with the C locale pinned, so numbers print as printf
-// prints them. The program's settings go to a folder of each test's own, never
-// to the user's.
+// prints them. The program's settings go to an ini file in a folder of each
+// test's own, never to the user's, nor on Windows to the one registry key that
+// tests run side by side would share.
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     std::setlocale(LC_ALL, "C");
+    QSettings::setDefaultFormat(QSettings::IniFormat);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
     return RUN_ALL_TESTS();
 }
