@@ -30,19 +30,7 @@ fi
 out="$root/build/windows"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 stage="$out/stage"
-mkdir -p "$stage/include" "$stage/share/cmake"
-
-# CLI11 and nlohmann-json are headers only, so Debian's packages serve the
-# target too; staged apart from /usr/include, whose C library headers must not
-# reach the cross compiler.
-for dir in CLI nlohmann; do
-    rm -rf "${stage:?}/include/$dir"
-    cp -r "/usr/include/$dir" "$stage/include/"
-done
-for dir in CLI11 nlohmann_json; do
-    rm -rf "${stage:?}/share/cmake/$dir"
-    cp -r "/usr/share/cmake/$dir" "$stage/share/cmake/"
-done
+scripts/stage-header-libraries.sh "$stage"
 
 # GoogleTest from the sources Debian's googletest package installs.
 cmake -S /usr/src/googletest -B "$out/googletest" -G Ninja \

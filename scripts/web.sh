@@ -20,17 +20,7 @@ export NODE_PATH=/usr/share/nodejs
 build() {
     scripts/deps.sh emscripten nodejs googletest libcli11-dev nlohmann-json3-dev
     local stage="$root/build/wasm-stage"
-    mkdir -p "$stage/include" "$stage/share/cmake"
-    # CLI11 and nlohmann-json are headers only; staged apart from
-    # /usr/include, whose C library headers must not reach emscripten.
-    for dir in CLI nlohmann; do
-        rm -rf "${stage:?}/include/$dir"
-        cp -r "/usr/include/$dir" "$stage/include/"
-    done
-    for dir in CLI11 nlohmann_json; do
-        rm -rf "${stage:?}/share/cmake/$dir"
-        cp -r "/usr/share/cmake/$dir" "$stage/share/cmake/"
-    done
+    scripts/stage-header-libraries.sh "$stage"
     # GoogleTest from the sources Debian's googletest package installs.
     if [ ! -f "$stage/lib/libgtest.a" ]; then
         echo "Building GoogleTest with emscripten"
